@@ -1,0 +1,95 @@
+#include "dbserver/Database.h"
+
+#include "platform/db/sqlite/Connection.h"
+
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string_view>
+#include <system_error>
+
+namespace vx::dbserver {
+
+namespace detail {
+std::string_view embeddedSchemaScript();  // generated from schema.sql at build time
+}
+
+namespace {
+
+// Removes a database file (and SQLite's side files) on scope exit unless
+// released: a failed creation must not leave a half-made database behind.
+class NewFileGuard {
+public:
+    explicit NewFileGuard(std::filesystem::path path) : path_(std::move(path)) {}
+    ~NewFileGuard()
+    {
+        if (!armed_)
+            return;
+        std::error_code ec;
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            std::filesystem::remove(path_.string() + suffix, ec);
+    }
+    NewFileGuard(const NewFileGuard&) = delete;
+    NewFileGuard& operator=(const NewFileGuard&) = delete;
+
+    void release() { armed_ = false; }
+
+private:
+    std::filesystem::path path_;
+    bool armed_ = true;
+};
+
+// The schema's owner: objects are created in its name.
+constexpr const char* kOwnerUser = "VOREX";
+
+}  // namespace
+
+std::string schemaScript()
+{
+    return std::string(detail::embeddedSchemaScript());
+}
+
+void createDatabase(const std::string& path, const std::string& rolePassword)
+{
+    if (path.empty())
+        throw std::invalid_argument("no database file name given");
+    if (rolePassword.empty())
+        throw std::invalid_argument("no role password given: the database role cannot be protected");
+
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(path, ec);
+    if (ec)
+        throw std::runtime_error("cannot check the database file " + path + ": " + ec.message());
+    if (exists)
+        throw std::runtime_error("the database file already exists: " + path);
+
+    NewFileGuard guard(path);
+    {
+        vx::db::sqlite::Connection::Options options;
+        options.path = path;
+        options.userName = kOwnerUser;
+        options.create = true;
+        vx::db::sqlite::Connection connection(options);
+        connection.createSchema(schemaScript(), rolePassword);
+    }  // closed before the guard may remove the file
+    guard.release();
+}
+
+std::string rolePasswordFromSettings(const std::string& iniPath)
+{
+    std::error_code ec;
+    if (iniPath.empty() || !std::filesystem::is_regular_file(iniPath, ec))
+        return {};
+    const QSettings settings(QString::fromStdString(iniPath), QSettings::IniFormat);
+    const QVariant value = settings.value(QStringLiteral("Database/RolePassword"));
+    // An unquoted value holding commas comes back as a list; the password is its whole text.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(',')).toStdString();
+    return value.toString().toStdString();
+}
+
+}  // namespace vx::dbserver

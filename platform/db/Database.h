@@ -1,0 +1,81 @@
+#pragma once
+// The database component: a named connection (its alias) that datasets reach
+// by name. It opens a connection of its own from its parameter list, or
+// attaches to a connection another component opened (by handle) without
+// owning it.
+
+#include "platform/db/Session.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vx::db {
+
+class Query;
+
+class Database : public QObject {
+public:
+    explicit Database(QObject* owner = nullptr, Session* session = nullptr);
+    ~Database() override;
+
+    // The alias through which datasets find this component.
+    const QString& databaseName() const { return databaseName_; }
+    void setDatabaseName(const QString& name) { databaseName_ = name; }
+    const QString& driverName() const { return driverName_; }
+    void setDriverName(const QString& name) { driverName_ = name; }
+    bool loginPrompt() const { return false; }  // never asks: the host's session is used
+
+    // Parameter lines "name=value"; look-up ignores letter case, first line wins.
+    const QStringList& params() const { return params_; }
+    void setParams(const QStringList& lines) { params_ = lines; }
+    // Replaces the list by the lines of a text (CR LF or LF separated).
+    void setParamsText(const QString& text);
+    QString paramValue(const QString& name, bool* found = nullptr) const;
+
+    Session& session() const { return *session_; }
+
+    // Handle of the current connection; 0 when closed.
+    DbHandle handle() const { return handle_; }
+    // Attaches to a connection of the same session (0 detaches: the handle is forgotten).
+    void setHandle(DbHandle handle);
+
+    bool connected() const { return connection_ != nullptr; }
+    bool ownsConnection() const { return owns_; }
+    // Opens a connection of its own from the parameters ("SERVER NAME" = database
+    // file, "USER NAME" = session user) and runs the after-connect handler.
+    void open();
+    // Closes the datasets and the connection; a foreign connection is only forgotten.
+    void close();
+    void closeDataSets();
+
+    // The connection, opening one of its own when closed.
+    sqlite::Connection& connection();
+
+    bool inTransaction();
+    void startTransaction();
+    void commit();
+    void rollback();
+
+    std::function<void(Database& sender)> afterConnect;
+
+    // Datasets report themselves while open on this database.
+    void registerDataSet(Query* q);
+    void unregisterDataSet(Query* q);
+    const std::vector<Query*>& dataSets() const { return dataSets_; }
+
+private:
+    Session* session_;
+    QString databaseName_;
+    QString driverName_;
+    QStringList params_;
+    DbHandle handle_ = 0;
+    std::shared_ptr<sqlite::Connection> connection_;
+    bool owns_ = false;
+    std::vector<Query*> dataSets_;
+};
+
+}  // namespace vx::db

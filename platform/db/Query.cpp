@@ -1,0 +1,718 @@
+#include "platform/db/Query.h"
+
+#include "platform/Exception.h"
+#include "platform/db/Database.h"
+#include "platform/db/sqlite/Connection.h"
+
+#include <algorithm>
+
+namespace vx::db {
+
+// --- parameters ----------------------------------------------------------------
+
+Param* Params::findParam(const QString& name) const {
+    for (const auto& p : items_)
+        if (p->name().compare(name, Qt::CaseInsensitive) == 0) return p.get();
+    return nullptr;
+}
+
+Param& Params::paramByName(const QString& name) const {
+    if (Param* p = findParam(name)) return *p;
+    throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+}
+
+void Params::rebuild(const std::vector<std::string>& names) {
+    std::vector<std::unique_ptr<Param>> next;
+    for (const std::string& n : names) {
+        const QString name = QString::fromStdString(n);
+        auto p = std::make_unique<Param>(name);
+        if (const Param* old = findParam(name)) {
+            p->setDataType(old->dataType());
+            p->setValue(old->value());
+        }
+        next.push_back(std::move(p));
+    }
+    items_ = std::move(next);
+}
+
+// --- fields ----------------------------------------------------------------------
+
+Variant Field::value() const { return owner_.currentValue(index_); }
+Variant Field::oldValue() const { return owner_.originalValue(index_); }
+
+QString Field::asString() const {
+    const Variant v = value();
+    if (v.isNull()) return {};
+    switch (type_) {
+    case FieldType::Date: return formatDate(v.toDateTime(), false);
+    case FieldType::DateTime: return v.kind() == Variant::Kind::Text ? v.toString() : formatDate(v.toDateTime(), true);
+    default: return v.toString();
+    }
+}
+
+double Field::asFloat() const { return value().toDouble(); }
+long long Field::asInteger() const { return value().toInt(); }
+DateTime Field::asDateTime() const { return value().toDateTime(); }
+
+void Field::setValue(const Variant& v) {
+    Variant stored = v;
+    switch (type_) {
+    case FieldType::Float:
+    case FieldType::Integer:
+    case FieldType::Currency:
+        if (v.kind() == Variant::Kind::Text) stored = v.text().empty() ? Variant() : Variant(v.toDouble());
+        break;
+    case FieldType::DateTime:
+    case FieldType::Date:
+        if (v.kind() == Variant::Kind::Text) stored = v.text().empty() ? Variant() : Variant(v.toDateTime());
+        else if (v.kind() == Variant::Kind::Number) stored = Variant(DateTime{v.number()});
+        break;
+    case FieldType::String:
+        if (v.kind() == Variant::Kind::Number || v.kind() == Variant::Kind::Date) stored = Variant(v.toString());
+        if (stored.kind() == Variant::Kind::Text && stored.text().empty()) stored = Variant();
+        break;
+    default: break;
+    }
+    owner_.assign(index_, stored);
+}
+
+void Field::setAsString(const QString& text) {
+    switch (type_) {
+    case FieldType::Float:
+    case FieldType::Integer:
+    case FieldType::Currency: {
+        if (text.trimmed().isEmpty()) return clear();
+        double d = 0;
+        if (!parseNumber(text, d))
+            throw EDatabaseError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        return setValue(Variant(d));
+    }
+    case FieldType::Date:
+    case FieldType::DateTime: {
+        if (text.trimmed().isEmpty()) return clear();
+        DateTime dt;
+        if (!parseDate(text, dt)) throw EDatabaseError(QStringLiteral("'%1' is not a valid date").arg(text));
+        return setValue(Variant(dt));
+    }
+    default: return setValue(Variant(text));
+    }
+}
+
+bool Field::modified() const {
+    const auto i = static_cast<std::size_t>(index_);
+    return i < owner_.blobModified_.size() && owner_.blobModified_[i];
+}
+
+// --- loading -----------------------------------------------------------------------
+
+class Query::Loader : public sqlite::RowSink {
+public:
+    explicit Loader(Query& q) : q_(q) {}
+    void columns(const std::vector<sqlite::ColumnInfo>& cols) override {
+        cols_ = cols;
+        typed_.assign(cols.size(), false);
+        for (std::size_t i = 0; i < cols.size(); ++i) typed_[i] = cols[i].type != FieldType::Unknown;
+    }
+    void row(sqlite3_stmt* stmt, int n) override;
+    // Expression columns have no declared type: their first value decides.
+    void finish() {
+        for (std::size_t i = 0; i < cols_.size(); ++i) {
+            FieldType t = cols_[i].type;
+            if (t == FieldType::Unknown) {
+                t = FieldType::String;
+                for (const Record& r : q_.records_) {
+                    const Variant& v = r.values[i];
+                    if (v.isNull()) continue;
+                    t = v.kind() == Variant::Kind::Number ? FieldType::Float
+                        : v.kind() == Variant::Kind::Date ? FieldType::DateTime
+                        : v.kind() == Variant::Kind::Binary ? FieldType::Blob
+                                                            : FieldType::String;
+                    break;
+                }
+            }
+            q_.fields_.push_back(std::make_unique<Field>(q_, static_cast<int>(i), QString::fromStdString(cols_[i].name),
+                                                         t, cols_[i].size));
+        }
+    }
+
+private:
+    Query& q_;
+    std::vector<sqlite::ColumnInfo> cols_;
+    std::vector<bool> typed_;
+};
+
+}  // namespace vx::db
+
+#include <sqlite3.h>
+
+namespace vx::db {
+
+void Query::Loader::row(sqlite3_stmt* stmt, int n) {
+    Record r;
+    r.id = q_.nextId_++;
+    r.values.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const FieldType t = cols_[static_cast<std::size_t>(i)].type;
+        switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_INTEGER: r.values.emplace_back(static_cast<double>(sqlite3_column_int64(stmt, i))); break;
+        case SQLITE_FLOAT: r.values.emplace_back(sqlite3_column_double(stmt, i)); break;
+        case SQLITE_TEXT: {
+            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            const auto len = static_cast<std::size_t>(sqlite3_column_bytes(stmt, i));
+            if ((t == FieldType::DateTime || t == FieldType::Unknown) && len == 19 && p[4] == '-' && p[10] == ' ') {
+                DateTime dt;
+                if (fromDbText(std::string(p, len), dt)) {
+                    r.values.emplace_back(dt);
+                    break;
+                }
+            }
+            if (t == FieldType::Float) {
+                // A number column holding text (as SQLite allows) still reads as its text.
+                r.values.emplace_back(std::string(p, len));
+                break;
+            }
+            r.values.emplace_back(std::string(p, len));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const void* p = sqlite3_column_blob(stmt, i);
+            r.values.emplace_back(
+                Bytes{std::string(static_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)))});
+            break;
+        }
+        default: r.values.emplace_back(); break;
+        }
+    }
+    q_.records_.push_back(std::move(r));
+}
+
+// --- query -------------------------------------------------------------------------
+
+Query::Query(QObject* owner) : QObject(owner), databaseName_(), sessionName_(QStringLiteral("Default")) {}
+
+Query::~Query() {
+    // Destruction never throws: a failing close is ignored here.
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void Query::setSQL(const QStringList& lines) {
+    if (active()) close();
+    sql_ = lines;
+    params_.rebuild(sqlite::parameterNames(sqlText().toStdString()));
+}
+
+void Query::setSQLText(const QString& text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = t.split(QLatin1Char('\n'));
+    if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();
+    setSQL(lines);
+}
+
+void Query::addSQL(const QString& line) {
+    QStringList lines = sql_;
+    lines << line;
+    setSQL(lines);
+}
+
+void Query::clearSQL() { setSQL({}); }
+
+QString Query::sqlText() const {
+    QString text;
+    for (const QString& line : sql_) text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+Database& Query::database() const {
+    Session* session = Session::find(sessionName_);
+    Database* db = session ? session->findDatabase(databaseName_) : nullptr;
+    if (!db) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(databaseName_));
+    return *db;
+}
+
+void Query::setCachedUpdates(bool on) {
+    if (on == cachedUpdates_) return;
+    if (!on && updatesPending()) cancelUpdates();
+    cachedUpdates_ = on;
+}
+
+namespace {
+std::vector<sqlite::BoundParam> boundParams(const Params& params) {
+    std::vector<sqlite::BoundParam> out;
+    out.reserve(static_cast<std::size_t>(params.count()));
+    for (int i = 0; i < params.count(); ++i)
+        out.push_back({params[i].name().toStdString(), params[i].value(), params[i].dataType()});
+    return out;
+}
+}  // namespace
+
+void Query::open() {
+    if (active()) return;
+    if (beforeOpen) beforeOpen(*this);
+    Database& db = database();
+    sqlite::Connection& conn = db.connection();
+    fields_.clear();
+    records_.clear();
+    deleted_.clear();
+    Loader loader(*this);
+    try {
+        conn.execute(sqlText().toStdString(), boundParams(params_), loader);
+        loader.finish();
+    } catch (...) {
+        fields_.clear();
+        records_.clear();
+        throw;
+    }
+    if (fields_.empty()) {
+        records_.clear();
+        throw EDatabaseError(QStringLiteral("Query returned no result set"));
+    }
+    openOn_ = &db;
+    db.registerDataSet(this);
+    state_ = DataSetState::Browse;
+    cursor_ = records_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = records_.empty();
+    blobModified_.assign(fields_.size(), false);
+    notify(DataSetEvent::Opened);
+    if (afterOpen) afterOpen(*this);
+    if (afterScroll) afterScroll(*this);
+}
+
+void Query::close() {
+    if (!active()) return;
+    if (beforeClose) beforeClose(*this);
+    if (openOn_) openOn_->unregisterDataSet(this);
+    openOn_.clear();
+    state_ = DataSetState::Inactive;
+    fields_.clear();
+    records_.clear();
+    deleted_.clear();
+    buffer_.clear();
+    cursor_ = -1;
+    bof_ = eof_ = true;
+    notify(DataSetEvent::Closed);
+    if (afterClose) afterClose(*this);
+}
+
+void Query::execSQL() {
+    sqlite::Connection& conn = database().connection();
+    conn.execute(sqlText().toStdString(), boundParams(params_));
+    rowsAffected_ = conn.changes();
+}
+
+void Query::prepare() { database().connection().translation(sqlText().toStdString()); }
+
+Field* Query::findField(const QString& name) const {
+    for (const auto& f : fields_)
+        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
+    return nullptr;
+}
+
+Field& Query::fieldByName(const QString& name) const {
+    if (Field* f = findField(name)) return *f;
+    throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), name));
+}
+
+QStringList Query::fieldNames() const {
+    QStringList names;
+    for (const auto& f : fields_) names << f->fieldName();
+    return names;
+}
+
+void Query::checkActive() const {
+    if (!active()) throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(objectName()));
+}
+
+const Variant& Query::currentValue(int field) const {
+    static const Variant null;
+    const auto i = static_cast<std::size_t>(field);
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return buffer_.at(i);
+    if (cursor_ < 0 || cursor_ >= static_cast<int>(records_.size())) return null;
+    return records_[static_cast<std::size_t>(cursor_)].values.at(i);
+}
+
+Variant Query::originalValue(int field) const {
+    const auto i = static_cast<std::size_t>(field);
+    if (cursor_ < 0 || cursor_ >= static_cast<int>(records_.size())) return Variant();
+    const Record& r = records_[static_cast<std::size_t>(cursor_)];
+    if (r.status == UpdateStatus::Inserted || (state_ == DataSetState::Insert)) return Variant();
+    return r.original.empty() ? r.values.at(i) : r.original.at(i);
+}
+
+void Query::assign(int field, const Variant& v) {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        throw EDatabaseError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(objectName()));
+    const auto i = static_cast<std::size_t>(field);
+    buffer_.at(i) = v;
+    if (fields_[i]->isBlob()) blobModified_[i] = true;
+    notify(DataSetEvent::FieldChanged, fields_[i].get());
+}
+
+void Query::notify(DataSetEvent e, Field* f) {
+    if (controlsDisabled_ > 0) return;
+    const std::vector<DataSetObserver*> copy = observers_;
+    for (DataSetObserver* o : copy) o->dataSetEvent(*this, e, f);
+}
+
+void Query::enableControls() {
+    if (controlsDisabled_ > 0 && --controlsDisabled_ == 0) notify(DataSetEvent::RecordsChanged);
+}
+
+void Query::addObserver(DataSetObserver* o) {
+    if (std::find(observers_.begin(), observers_.end(), o) == observers_.end()) observers_.push_back(o);
+}
+
+void Query::removeObserver(DataSetObserver* o) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
+}
+
+void Query::scrolled() {
+    notify(DataSetEvent::Scrolled);
+    if (afterScroll) afterScroll(*this);
+}
+
+// --- navigation --------------------------------------------------------------------
+
+void Query::first() {
+    checkActive();
+    checkBrowseMode();
+    cursor_ = records_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = records_.empty();
+    scrolled();
+}
+
+void Query::last() {
+    checkActive();
+    checkBrowseMode();
+    cursor_ = static_cast<int>(records_.size()) - 1;
+    eof_ = true;
+    bof_ = records_.empty();
+    scrolled();
+}
+
+void Query::next() { moveBy(1); }
+void Query::prior() { moveBy(-1); }
+
+void Query::moveBy(int distance) {
+    checkActive();
+    checkBrowseMode();
+    if (records_.empty()) {
+        bof_ = eof_ = true;
+        return;
+    }
+    const int target = cursor_ + distance;
+    const int lastIndex = static_cast<int>(records_.size()) - 1;
+    bof_ = eof_ = false;
+    if (target > lastIndex) {
+        const bool moved = cursor_ != lastIndex;
+        cursor_ = lastIndex;
+        eof_ = true;
+        if (moved) scrolled();
+        return;
+    }
+    if (target < 0) {
+        const bool moved = cursor_ != 0;
+        cursor_ = 0;
+        bof_ = true;
+        if (moved) scrolled();
+        return;
+    }
+    cursor_ = target;
+    if (distance != 0) scrolled();
+}
+
+int Query::recNo() const {
+    if (state_ == DataSetState::Inactive || records_.empty()) return 0;
+    return cursor_ + 1;
+}
+
+void Query::setRecNo(int n) {
+    checkActive();
+    checkBrowseMode();
+    if (n < 1 || n > static_cast<int>(records_.size())) return;
+    cursor_ = n - 1;
+    bof_ = eof_ = false;
+    scrolled();
+}
+
+bool Query::locate(const QString& names, const std::vector<Variant>& values, bool caseInsensitive, bool partialKey) {
+    checkActive();
+    checkBrowseMode();
+    std::vector<int> idx;
+    for (const QString& n : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) idx.push_back(fieldByName(n.trimmed()).index());
+    if (idx.size() != values.size()) throw EDatabaseError(QStringLiteral("Locate: field and value counts differ"));
+    for (std::size_t r = 0; r < records_.size(); ++r) {
+        bool match = true;
+        for (std::size_t k = 0; k < idx.size() && match; ++k) {
+            const Variant& have = records_[r].values[static_cast<std::size_t>(idx[k])];
+            const Variant& want = values[k];
+            if (have.isNull() || want.isNull()) {
+                match = have.isNull() && want.isNull();
+            } else if (fields_[static_cast<std::size_t>(idx[k])]->dataType() == FieldType::String ||
+                       want.kind() == Variant::Kind::Text) {
+                const QString a = have.toString(), b = want.toString();
+                const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+                match = partialKey ? a.startsWith(b, cs) : a.compare(b, cs) == 0;
+            } else {
+                match = have.toDouble() == want.toDouble();
+            }
+        }
+        if (match) {
+            cursor_ = static_cast<int>(r);
+            bof_ = eof_ = false;
+            scrolled();
+            return true;
+        }
+    }
+    return false;
+}
+
+Bookmark Query::bookmark() const {
+    if (cursor_ < 0 || cursor_ >= static_cast<int>(records_.size())) return 0;
+    return records_[static_cast<std::size_t>(cursor_)].id;
+}
+
+int Query::indexOfBookmark(Bookmark b) const {
+    for (std::size_t i = 0; i < records_.size(); ++i)
+        if (records_[i].id == b) return static_cast<int>(i);
+    return -1;
+}
+
+bool Query::bookmarkValid(Bookmark b) const { return b != 0 && indexOfBookmark(b) >= 0; }
+
+void Query::gotoBookmark(Bookmark b) {
+    checkActive();
+    checkBrowseMode();
+    const int i = indexOfBookmark(b);
+    if (i < 0) throw EDatabaseError(QStringLiteral("%1: Record not found").arg(objectName()));
+    cursor_ = i;
+    bof_ = eof_ = false;
+    scrolled();
+}
+
+int Query::compareBookmarks(Bookmark a, Bookmark b) const {
+    const int ia = indexOfBookmark(a), ib = indexOfBookmark(b);
+    return ia < ib ? -1 : ia > ib ? 1 : 0;
+}
+
+// --- editing -------------------------------------------------------------------------
+
+void Query::edit() {
+    checkActive();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
+    if (records_.empty()) return insert();
+    if (beforeEdit) beforeEdit(*this);
+    buffer_ = records_[static_cast<std::size_t>(cursor_)].values;
+    blobModified_.assign(fields_.size(), false);
+    state_ = DataSetState::Edit;
+    notify(DataSetEvent::StateChanged);
+    if (afterEdit) afterEdit(*this);
+}
+
+void Query::beginInsert(int at) {
+    checkActive();
+    checkBrowseMode();
+    if (beforeInsert) beforeInsert(*this);
+    Record r;
+    r.id = nextId_++;
+    r.status = UpdateStatus::Inserted;
+    r.values.assign(fields_.size(), Variant());
+    records_.insert(records_.begin() + at, r);
+    cursor_ = at;
+    bof_ = eof_ = false;
+    buffer_ = r.values;
+    blobModified_.assign(fields_.size(), false);
+    state_ = DataSetState::Insert;
+    notify(DataSetEvent::StateChanged);
+    if (afterInsert) afterInsert(*this);
+}
+
+void Query::insert() { beginInsert(cursor_ < 0 ? 0 : cursor_); }
+void Query::append() { beginInsert(static_cast<int>(records_.size())); }
+
+void Query::checkBrowseMode() {
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) post();
+}
+
+void Query::post() {
+    checkActive();
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    if (beforePost) beforePost(*this);
+    Record& r = records_.at(static_cast<std::size_t>(cursor_));
+    const bool inserting = state_ == DataSetState::Insert;
+    if (cachedUpdates_) {
+        if (!inserting && r.status == UpdateStatus::Unmodified) {
+            r.original = r.values;
+            r.status = UpdateStatus::Modified;
+        }
+        r.values = buffer_;
+    } else {
+        // Without a cache the change goes to the database at once; on failure the
+        // record stays in its editing state with what the user typed.
+        Record candidate = r;
+        if (!inserting && candidate.original.empty()) candidate.original = candidate.values;
+        candidate.values = buffer_;
+        applyRecord(candidate, inserting ? UpdateStatus::Inserted : UpdateStatus::Modified);
+        r.values = buffer_;
+        r.original.clear();
+        r.status = UpdateStatus::Unmodified;
+    }
+    state_ = DataSetState::Browse;
+    buffer_.clear();
+    blobModified_.assign(fields_.size(), false);
+    notify(DataSetEvent::StateChanged);
+    if (afterPost) afterPost(*this);
+}
+
+void Query::cancel() {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    if (beforeCancel) beforeCancel(*this);
+    if (state_ == DataSetState::Insert) {
+        records_.erase(records_.begin() + cursor_);
+        if (cursor_ >= static_cast<int>(records_.size())) cursor_ = static_cast<int>(records_.size()) - 1;
+    }
+    state_ = DataSetState::Browse;
+    buffer_.clear();
+    blobModified_.assign(fields_.size(), false);
+    eof_ = records_.empty();
+    notify(DataSetEvent::StateChanged);
+    if (afterCancel) afterCancel(*this);
+}
+
+void Query::deleteRecord() {
+    checkActive();
+    if (state_ == DataSetState::Insert) return cancel();
+    if (records_.empty()) throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(objectName()));
+    if (state_ == DataSetState::Edit) cancel();
+    if (beforeDelete) beforeDelete(*this);
+    Record& r = records_.at(static_cast<std::size_t>(cursor_));
+    if (cachedUpdates_) {
+        if (r.status != UpdateStatus::Inserted) {
+            Record gone = r;
+            if (gone.original.empty()) gone.original = gone.values;
+            gone.status = UpdateStatus::Deleted;
+            deleted_.push_back(std::move(gone));
+        }
+    } else {
+        Record gone = r;
+        if (gone.original.empty()) gone.original = gone.values;
+        applyRecord(gone, UpdateStatus::Deleted);
+    }
+    records_.erase(records_.begin() + cursor_);
+    if (cursor_ >= static_cast<int>(records_.size())) cursor_ = static_cast<int>(records_.size()) - 1;
+    bof_ = cursor_ <= 0;
+    eof_ = records_.empty();
+    notify(DataSetEvent::RecordsChanged);
+    if (afterDelete) afterDelete(*this);
+    scrolled();
+}
+
+// --- cached updates -------------------------------------------------------------------
+
+bool Query::updatesPending() const {
+    if (!deleted_.empty()) return true;
+    for (const Record& r : records_)
+        if (r.status != UpdateStatus::Unmodified && !(state_ == DataSetState::Insert && &r == &records_[static_cast<std::size_t>(cursor_)]))
+            return true;
+    return false;
+}
+
+UpdateStatus Query::updateStatus() const {
+    if (cursor_ < 0 || cursor_ >= static_cast<int>(records_.size())) return UpdateStatus::Unmodified;
+    return records_[static_cast<std::size_t>(cursor_)].status;
+}
+
+void Query::runUpdate(const QStringList& statement, const Record& r, bool originalOnly) {
+    QString text;
+    for (const QString& line : statement) text += line + QStringLiteral("\r\n");
+    if (text.trimmed().isEmpty())
+        throw EDatabaseError(QStringLiteral("%1: No SQL statement available for this update").arg(objectName()));
+    sqlite::Connection& conn = database().connection();
+    std::vector<sqlite::BoundParam> bound;
+    for (const std::string& name : sqlite::parameterNames(text.toStdString())) {
+        const QString n = QString::fromStdString(name);
+        const bool old = n.startsWith(QStringLiteral("OLD_"), Qt::CaseInsensitive);
+        const QString fieldName = old ? n.mid(4) : n;
+        const Field* f = findField(fieldName);
+        if (!f) {
+            // A parameter that names no field may still be a field called OLD_…
+            if (const Field* direct = findField(n)) {
+                bound.push_back({name, r.values.at(static_cast<std::size_t>(direct->index())), direct->dataType()});
+                continue;
+            }
+            throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), fieldName));
+        }
+        const auto i = static_cast<std::size_t>(f->index());
+        const Variant& v = (old || originalOnly) ? (r.original.empty() ? r.values.at(i) : r.original.at(i)) : r.values.at(i);
+        bound.push_back({name, v, f->dataType()});
+    }
+    conn.execute(text.toStdString(), bound);
+    rowsAffected_ = conn.changes();
+    if (rowsAffected_ != 1) throw EDatabaseError(QStringLiteral("Update failed"));
+}
+
+void Query::applyRecord(Record& r, UpdateStatus kind) {
+    if (!updateObject_)
+        throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(objectName()));
+    switch (kind) {
+    case UpdateStatus::Inserted: runUpdate(updateObject_->insertSQL, r, false); break;
+    case UpdateStatus::Modified: runUpdate(updateObject_->modifySQL, r, false); break;
+    case UpdateStatus::Deleted: runUpdate(updateObject_->deleteSQL, r, true); break;
+    case UpdateStatus::Unmodified: break;
+    }
+}
+
+void Query::applyUpdates() {
+    checkActive();
+    checkBrowseMode();
+    if (!cachedUpdates_) return;
+    // Deletions first, then the rows in their order, as the cache lists them.
+    for (Record& r : deleted_) applyRecord(r, UpdateStatus::Deleted);
+    for (Record& r : records_)
+        if (r.status != UpdateStatus::Unmodified) applyRecord(r, r.status);
+}
+
+void Query::commitUpdates() {
+    if (!active()) return;
+    deleted_.clear();
+    for (Record& r : records_) {
+        r.status = UpdateStatus::Unmodified;
+        r.original.clear();
+    }
+}
+
+void Query::cancelUpdates() {
+    if (!active()) return;
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) cancel();
+    std::vector<Record> kept;
+    for (Record& r : records_) {
+        if (r.status == UpdateStatus::Inserted) continue;
+        if (r.status == UpdateStatus::Modified) {
+            r.values = r.original;
+            r.original.clear();
+            r.status = UpdateStatus::Unmodified;
+        }
+        kept.push_back(std::move(r));
+    }
+    for (Record& r : deleted_) {
+        r.values = r.original;
+        r.original.clear();
+        r.status = UpdateStatus::Unmodified;
+        kept.push_back(std::move(r));
+    }
+    deleted_.clear();
+    std::stable_sort(kept.begin(), kept.end(), [](const Record& a, const Record& b) { return a.id < b.id; });
+    records_ = std::move(kept);
+    if (cursor_ >= static_cast<int>(records_.size())) cursor_ = static_cast<int>(records_.size()) - 1;
+    if (cursor_ < 0 && !records_.empty()) cursor_ = 0;
+    bof_ = cursor_ <= 0;
+    eof_ = records_.empty();
+    notify(DataSetEvent::RecordsChanged);
+}
+
+}  // namespace vx::db

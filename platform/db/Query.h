@@ -1,0 +1,267 @@
+#pragma once
+// The query dataset: SQL text held as lines, named parameters, fields,
+// navigation with bookmarks, editing states, events, and cached updates
+// written back through an update-statement object.
+
+#include "platform/db/Variant.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vx::db {
+
+class Database;
+class Query;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+
+// A named parameter of a statement.
+class Param {
+public:
+    explicit Param(QString name) : name_(std::move(name)) {}
+    const QString& name() const { return name_; }
+    FieldType dataType() const { return type_; }
+    void setDataType(FieldType t) { type_ = t; }
+    const Variant& value() const { return value_; }
+    void setValue(const Variant& v) { value_ = v; }
+    bool isNull() const { return value_.isNull(); }
+    void clear() { value_ = Variant(); }
+
+    void setAsFloat(double v) { type_ = FieldType::Float; value_ = Variant(v); }
+    void setAsInteger(long long v) { type_ = FieldType::Integer; value_ = Variant(v); }
+    void setAsString(const QString& v) { type_ = FieldType::String; value_ = Variant(v); }
+    void setAsDateTime(DateTime v) { type_ = FieldType::DateTime; value_ = Variant(v); }
+    double asFloat() const { return value_.toDouble(); }
+    QString asString() const { return value_.toString(); }
+
+private:
+    QString name_;
+    FieldType type_ = FieldType::Unknown;
+    Variant value_;
+};
+
+class Params {
+public:
+    int count() const { return static_cast<int>(items_.size()); }
+    Param& operator[](int i) { return *items_.at(static_cast<std::size_t>(i)); }
+    const Param& operator[](int i) const { return *items_.at(static_cast<std::size_t>(i)); }
+    Param* findParam(const QString& name) const;   // letter case ignored; null when absent
+    Param& paramByName(const QString& name) const; // throws "Parameter 'X' not found"
+    // Rebuilds the list for new names, keeping the type and value of names that remain.
+    void rebuild(const std::vector<std::string>& names);
+
+private:
+    std::vector<std::unique_ptr<Param>> items_;
+};
+
+// A field of the current record.
+class Field {
+public:
+    Field(Query& owner, int index, QString name, FieldType type, int size)
+        : owner_(owner), index_(index), name_(std::move(name)), type_(type), size_(size) {}
+
+    const QString& fieldName() const { return name_; }
+    int index() const { return index_; }
+    FieldType dataType() const { return type_; }
+    int size() const { return size_; }
+    Query& dataSet() const { return owner_; }
+    bool isBlob() const { return type_ == FieldType::Memo || type_ == FieldType::Graphic || type_ == FieldType::Blob; }
+
+    Variant value() const;      // current value (the edit buffer while editing)
+    Variant oldValue() const;   // the value as read from the database
+    bool isNull() const { return value().isNull(); }
+    QString asString() const;   // module-wide formats; null gives ""
+    double asFloat() const;     // null gives 0
+    long long asInteger() const;
+    DateTime asDateTime() const;
+    Variant asVariant() const { return value(); }
+    // The display form (dates without a zero time, numbers without trailing zeros).
+    QString displayText() const { return asString(); }
+
+    void setValue(const Variant& v);
+    void setAsString(const QString& text);
+    void setAsFloat(double v) { setValue(Variant(v)); }
+    void setAsInteger(long long v) { setValue(Variant(v)); }
+    void setAsDateTime(DateTime v) { setValue(Variant(v)); }
+    void clear() { setValue(Variant()); }
+
+    // Binary-large-object fields: whether the value was assigned while editing.
+    bool modified() const;
+
+private:
+    Query& owner_;
+    int index_;
+    QString name_;
+    FieldType type_;
+    int size_;
+};
+
+// Insert, modify and delete statements for a dataset with cached updates.
+// ":FIELD" binds the field's current value, ":OLD_FIELD" its value as read.
+class UpdateSQL : public QObject {
+public:
+    using QObject::QObject;
+    QStringList insertSQL, modifySQL, deleteSQL;
+    QString modifyText() const { return modifySQL.join(QString()); }
+};
+
+using Bookmark = std::uint64_t;
+
+// Notifications for data-aware controls.
+enum class DataSetEvent { Opened, Closed, Scrolled, StateChanged, FieldChanged, RecordsChanged };
+class DataSetObserver {
+public:
+    virtual ~DataSetObserver() = default;
+    virtual void dataSetEvent(Query& dataSet, DataSetEvent event, Field* field) = 0;
+};
+
+class Query : public QObject {
+public:
+    explicit Query(QObject* owner = nullptr);
+    ~Query() override;
+
+    // --- statement ---------------------------------------------------------
+    const QStringList& sql() const { return sql_; }
+    void setSQL(const QStringList& lines);
+    void setSQLText(const QString& text);   // split at line breaks
+    void addSQL(const QString& line);
+    void clearSQL();
+    // The lines joined, each ended by CR LF.
+    QString sqlText() const;
+
+    const QString& databaseName() const { return databaseName_; }
+    void setDatabaseName(const QString& alias) { databaseName_ = alias; }
+    const QString& sessionName() const { return sessionName_; }
+    void setSessionName(const QString& name) { sessionName_ = name; }
+    Database& database() const;  // throws when no database has the alias
+
+    Params& params() { return params_; }
+    const Params& params() const { return params_; }
+    Param& paramByName(const QString& name) { return params_.paramByName(name); }
+
+    UpdateSQL* updateObject() const { return updateObject_; }
+    void setUpdateObject(UpdateSQL* u) { updateObject_ = u; }
+    bool cachedUpdates() const { return cachedUpdates_; }
+    void setCachedUpdates(bool on);
+
+    // --- open / close / run -------------------------------------------------
+    void open();
+    void close();
+    bool active() const { return state_ != DataSetState::Inactive; }
+    void setActive(bool on) { on ? open() : close(); }
+    void execSQL();
+    void prepare();   // translates the text; errors show at once
+    int rowsAffected() const { return rowsAffected_; }
+
+    // --- fields ---------------------------------------------------------------
+    int fieldCount() const { return static_cast<int>(fields_.size()); }
+    Field& field(int i) const { return *fields_.at(static_cast<std::size_t>(i)); }
+    Field* findField(const QString& name) const;
+    Field& fieldByName(const QString& name) const;  // throws "Field 'X' not found"
+    QStringList fieldNames() const;
+
+    // --- navigation -------------------------------------------------------------
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveBy(int distance);
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    int recNo() const;           // 1-based; 0 when empty
+    void setRecNo(int n);
+    int recordCount() const { return static_cast<int>(records_.size()); }
+    bool isEmpty() const { return records_.empty(); }
+    // Field names separated by ";" and one value per field.
+    bool locate(const QString& fieldNames, const std::vector<Variant>& values, bool caseInsensitive = false,
+                bool partialKey = false);
+
+    Bookmark bookmark() const;                       // of the current record
+    void gotoBookmark(Bookmark b);                   // throws when it no longer exists
+    bool bookmarkValid(Bookmark b) const;
+    int compareBookmarks(Bookmark a, Bookmark b) const;  // by row order
+
+    // --- editing ------------------------------------------------------------------
+    DataSetState state() const { return state_; }
+    void edit();
+    void insert();
+    void append();
+    void post();
+    void cancel();
+    void deleteRecord();
+    // Posts a pending edit or insert (what the framework calls "check browse mode").
+    void checkBrowseMode();
+
+    // --- cached updates ---------------------------------------------------------------
+    bool updatesPending() const;
+    UpdateStatus updateStatus() const;  // of the current record
+    void applyUpdates();
+    void commitUpdates();
+    void cancelUpdates();
+
+    // --- events ------------------------------------------------------------------
+    using Handler = std::function<void(Query&)>;
+    Handler beforeOpen, afterOpen, beforeClose, afterClose, beforeInsert, afterInsert, beforeEdit, afterEdit,
+        beforePost, afterPost, beforeCancel, afterCancel, beforeDelete, afterDelete, afterScroll;
+
+    void addObserver(DataSetObserver* o);
+    void removeObserver(DataSetObserver* o);
+
+    // Controls switch notifications off during bulk changes.
+    void disableControls() { ++controlsDisabled_; }
+    void enableControls();
+
+private:
+    friend class Field;
+    struct Record {
+        std::vector<Variant> values;
+        std::vector<Variant> original;  // empty while unmodified
+        UpdateStatus status = UpdateStatus::Unmodified;
+        Bookmark id = 0;
+    };
+    class Loader;
+
+    const Variant& currentValue(int field) const;
+    Variant originalValue(int field) const;
+    void assign(int field, const Variant& v);
+    void checkActive() const;
+    void notify(DataSetEvent e, Field* f = nullptr);
+    void scrolled();
+    void applyRecord(Record& r, UpdateStatus kind);
+    void runUpdate(const QStringList& statement, const Record& r, bool useOriginalOnly);
+    int indexOfBookmark(Bookmark b) const;
+    void beginInsert(int at);
+
+    QStringList sql_;
+    QString databaseName_;
+    QString sessionName_;
+    Params params_;
+    QPointer<UpdateSQL> updateObject_;
+    bool cachedUpdates_ = false;
+    QPointer<Database> openOn_;
+
+    std::vector<std::unique_ptr<Field>> fields_;
+    std::vector<Record> records_;
+    std::vector<Record> deleted_;
+    int cursor_ = -1;
+    bool bof_ = true, eof_ = true;
+    Bookmark nextId_ = 1;
+
+    DataSetState state_ = DataSetState::Inactive;
+    std::vector<Variant> buffer_;        // edit buffer of the current record
+    std::vector<bool> blobModified_;
+    int rowsAffected_ = 0;
+
+    std::vector<DataSetObserver*> observers_;
+    int controlsDisabled_ = 0;
+};
+
+}  // namespace vx::db

@@ -1,0 +1,258 @@
+#include "platform/db/Variant.h"
+
+#include "platform/Exception.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace vx::db {
+
+namespace {
+
+constexpr qint64 kJulianDayOfEpoch = 2415019;  // 30 December 1899
+
+QString fromLatin(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+}  // namespace
+
+FormatSettings& FormatSettings::current() {
+    // The module-wide settings: one per process, as the application's run time has.
+    static FormatSettings settings = fromLocale();
+    return settings;
+}
+
+FormatSettings FormatSettings::fromLocale() {
+    FormatSettings s;
+    const QLocale locale = QLocale::system();
+    s.decimalSeparator = locale.decimalPoint().isEmpty() ? QLatin1Char(',') : locale.decimalPoint().at(0);
+    const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
+    for (const QChar c : shortFormat) {
+        if (!c.isLetter()) {
+            s.dateSeparator = c;
+            break;
+        }
+    }
+    return s;
+}
+
+DateTime dateTimeFromParts(int y, int m, int d, int hh, int mm, int ss) {
+    const QDate date(y, m, d);
+    const double days = static_cast<double>(date.toJulianDay() - kJulianDayOfEpoch);
+    return DateTime{days + (hh * 3600.0 + mm * 60.0 + ss) / 86400.0};
+}
+
+void dateTimeToParts(DateTime dt, int& y, int& m, int& d, int& hh, int& mm, int& ss) {
+    double whole = std::floor(dt.days);
+    double seconds = std::round((dt.days - whole) * 86400.0);
+    if (seconds >= 86400.0) {
+        whole += 1;
+        seconds -= 86400.0;
+    }
+    const QDate date = QDate::fromJulianDay(static_cast<qint64>(whole) + kJulianDayOfEpoch);
+    y = date.year();
+    m = date.month();
+    d = date.day();
+    const int secs = static_cast<int>(seconds);
+    hh = secs / 3600;
+    mm = (secs / 60) % 60;
+    ss = secs % 60;
+}
+
+DateTime nowLocal() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate date = now.date();
+    const QTime time = now.time();
+    DateTime dt = dateTimeFromParts(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second());
+    dt.days += time.msec() / 86400000.0;
+    return dt;
+}
+
+std::string toDbText(DateTime d) {
+    int y, m, dd, hh, mm, ss;
+    dateTimeToParts(d, y, m, dd, hh, mm, ss);
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, m, dd, hh, mm, ss);
+    return buf;
+}
+
+bool fromDbText(const std::string& s, DateTime& out) {
+    int y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
+    if (s.size() < 10) return false;
+    const int n = std::sscanf(s.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &y, &m, &d, &hh, &mm, &ss);
+    if (n != 3 && n != 6) return false;
+    if (!QDate::isValid(y, m, d) || hh > 23 || mm > 59 || ss > 59) return false;
+    out = dateTimeFromParts(y, m, d, hh, mm, ss);
+    return true;
+}
+
+QString formatNumber(double v) {
+    if (v == 0) return QStringLiteral("0");  // also turns -0 into 0
+    QString s = QString::number(v, 'g', 15);
+    const QChar sep = FormatSettings::current().decimalSeparator;
+    if (sep != QLatin1Char('.')) s.replace(QLatin1Char('.'), sep);
+    return s;
+}
+
+QString formatDateWith(DateTime dt, const QString& pattern) {
+    int y, m, d, hh, mm, ss;
+    dateTimeToParts(dt, y, m, d, hh, mm, ss);
+    const FormatSettings& fs = FormatSettings::current();
+    QString out;
+    const QString p = pattern.toLower();
+    for (qsizetype i = 0; i < p.size();) {
+        auto run = [&](QChar c) {
+            qsizetype n = 0;
+            while (i + n < p.size() && p[i + n] == c) ++n;
+            return n;
+        };
+        const QChar c = p[i];
+        qsizetype n = 1;
+        if (c == QLatin1Char('y')) {
+            n = run(c);
+            out += n <= 2 ? QStringLiteral("%1").arg(y % 100, 2, 10, QLatin1Char('0'))
+                          : QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0'));
+        } else if (c == QLatin1Char('m') || c == QLatin1Char('d') || c == QLatin1Char('h') ||
+                   c == QLatin1Char('n') || c == QLatin1Char('s')) {
+            n = run(c);
+            const int value = c == QLatin1Char('m') ? m : c == QLatin1Char('d') ? d : c == QLatin1Char('h') ? hh
+                              : c == QLatin1Char('n') ? mm : ss;
+            out += n >= 2 ? QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')) : QString::number(value);
+        } else if (c == QLatin1Char('/')) {
+            out += fs.dateSeparator;
+        } else if (c == QLatin1Char(':')) {
+            out += fs.timeSeparator;
+        } else {
+            out += pattern[i];
+        }
+        i += n;
+    }
+    return out;
+}
+
+QString formatDate(DateTime d, bool withTime) {
+    const FormatSettings& fs = FormatSettings::current();
+    QString text = formatDateWith(d, fs.shortDateFormat);
+    if (withTime) {
+        const double fraction = d.days - std::floor(d.days);
+        if (fraction > 0) text += QLatin1Char(' ') + formatDateWith(d, QStringLiteral("hh:nn:ss"));
+    }
+    return text;
+}
+
+bool parseNumber(const QString& text, double& out) {
+    QString s = text.trimmed();
+    if (s.isEmpty()) return false;
+    const QChar sep = FormatSettings::current().decimalSeparator;
+    if (sep != QLatin1Char('.')) s.replace(sep, QLatin1Char('.'));
+    bool ok = false;
+    out = QLocale::c().toDouble(s, &ok);
+    return ok;
+}
+
+bool parseDate(const QString& text, DateTime& out) {
+    const QString s = text.trimmed();
+    if (s.isEmpty()) return false;
+    // The order of day, month and year follows the short date format.
+    const QString fmt = FormatSettings::current().shortDateFormat.toLower();
+    const qsizetype pd = fmt.indexOf(QLatin1Char('d')), pm = fmt.indexOf(QLatin1Char('m')),
+                    py = fmt.indexOf(QLatin1Char('y'));
+    QStringList parts;
+    QString current;
+    qsizetype i = 0;
+    for (; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c.isDigit()) {
+            current += c;
+        } else if (c == QLatin1Char(' ')) {
+            break;
+        } else {
+            parts << current;
+            current.clear();
+        }
+    }
+    parts << current;
+    if (parts.size() != 3) return false;
+    std::array<std::pair<qsizetype, int>, 3> order{{{pd, 0}, {pm, 1}, {py, 2}}};
+    std::sort(order.begin(), order.end());
+    int values[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+        bool ok = false;
+        if (parts[k].isEmpty() || parts[k].size() > 4) return false;
+        values[order[k].second] = parts[k].toInt(&ok);
+        if (!ok) return false;
+    }
+    int year = values[2];
+    if (parts[static_cast<qsizetype>(std::find_if(order.begin(), order.end(), [](auto& o) { return o.second == 2; }) -
+                                      order.begin())].size() <= 2)
+        year += year < 50 ? 2000 : 1900;
+    if (!QDate::isValid(year, values[1], values[0])) return false;
+    int hh = 0, mm = 0, ss = 0;
+    if (i < s.size()) {
+        const QStringList t = s.mid(i + 1).trimmed().split(FormatSettings::current().timeSeparator);
+        if (t.size() < 2 || t.size() > 3) return false;
+        bool ok1 = false, ok2 = false, ok3 = true;
+        hh = t[0].toInt(&ok1);
+        mm = t[1].toInt(&ok2);
+        if (t.size() == 3) ss = t[2].toInt(&ok3);
+        if (!ok1 || !ok2 || !ok3 || hh > 23 || mm > 59 || ss > 59) return false;
+    }
+    out = dateTimeFromParts(year, values[1], values[0], hh, mm, ss);
+    return true;
+}
+
+double Variant::toDouble() const {
+    switch (kind()) {
+    case Kind::Null: return 0;
+    case Kind::Number: return number();
+    case Kind::Date: return date().days;
+    case Kind::Text: {
+        double v = 0;
+        if (text().empty()) return 0;
+        if (!parseNumber(fromLatin(text()), v))
+            throw EDatabaseError(QStringLiteral("'%1' is not a valid floating point value").arg(fromLatin(text())));
+        return v;
+    }
+    case Kind::Binary: break;
+    }
+    throw EDatabaseError(QStringLiteral("Binary value cannot be converted to a number"));
+}
+
+long long Variant::toInt() const {
+    const double v = toDouble();
+    // Rounded to the nearest, halves to even, as the application's run time does.
+    return static_cast<long long>(std::nearbyint(v));
+}
+
+DateTime Variant::toDateTime() const {
+    switch (kind()) {
+    case Kind::Null: return DateTime{0};
+    case Kind::Date: return date();
+    case Kind::Number: return DateTime{number()};
+    case Kind::Text: {
+        DateTime dt;
+        if (fromDbText(text(), dt) || parseDate(fromLatin(text()), dt)) return dt;
+        throw EDatabaseError(QStringLiteral("'%1' is not a valid date").arg(fromLatin(text())));
+    }
+    case Kind::Binary: break;
+    }
+    throw EDatabaseError(QStringLiteral("Binary value cannot be converted to a date"));
+}
+
+QString Variant::toString() const {
+    switch (kind()) {
+    case Kind::Null: return {};
+    case Kind::Number: return formatNumber(number());
+    case Kind::Text: return fromLatin(text());
+    case Kind::Date: return formatDate(date(), true);
+    case Kind::Binary: return QString::fromLatin1(bytes().data.data(), static_cast<qsizetype>(bytes().data.size()));
+    }
+    return {};
+}
+
+}  // namespace vx::db

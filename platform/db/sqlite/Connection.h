@@ -1,0 +1,162 @@
+#pragma once
+// One open connection to the application's database: a SQLite file that
+// speaks the application's Oracle dialect through OracleRewriter.
+//
+// The connection owns the sqlite3 handle, the statement translation cache,
+// the session variables of the server packages (company code, ...), the
+// session user, and the sequence store (kept outside the connection's
+// transaction, so that a rollback never gives a sequence value back).
+
+#include "platform/db/Variant.h"
+#include "platform/db/sqlite/OracleRewriter.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vx::db::sqlite {
+
+class SequenceStore;
+
+// A named value bound to a statement; the name is matched without regard to case.
+struct BoundParam {
+    std::string name;
+    Variant value;
+    FieldType type = FieldType::Unknown;  // Unknown: bind by the value's own kind
+};
+
+// Column description of a result set.
+struct ColumnInfo {
+    std::string name;       // as SQLite reports it (upper case for unquoted identifiers)
+    std::string declType;   // declared column type, empty for expressions
+    FieldType type = FieldType::Unknown;
+    int size = 0;           // VARCHAR2(n) -> n
+};
+
+// A fully read result set.
+struct ResultSet {
+    std::vector<ColumnInfo> columns;
+    std::vector<std::vector<Variant>> rows;
+};
+
+// Visitor for streamed results: called once with the columns, then once per row.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    virtual void columns(const std::vector<ColumnInfo>& cols) = 0;
+    virtual void row(sqlite3_stmt* stmt, int columnCount) = 0;
+};
+
+class Connection {
+public:
+    struct Options {
+        std::string path;        // database file (":memory:" allowed for throw-away databases)
+        std::string userName;    // session user (USER), upper-cased
+        bool create = false;     // create the file when missing
+    };
+
+    explicit Connection(const Options& options);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const std::string& path() const { return path_; }
+    const std::string& userName() const { return userName_; }
+
+    // Runs one statement text (Oracle dialect; a block counts as one). Rows of a
+    // query are returned; other statements return an empty result. Throws
+    // EDatabaseError with an Oracle-style message.
+    ResultSet execute(const std::string& oracleText, const std::vector<BoundParam>& params = {});
+    // Same, streaming rows to `sink` (used by datasets).
+    void execute(const std::string& oracleText, const std::vector<BoundParam>& params, RowSink& sink);
+    // Number of rows changed by the last INSERT/UPDATE/DELETE.
+    int changes() const;
+
+    // Runs a script: statements end with ";" at the end of a line; a block
+    // (BEGIN ... END;) or a CREATE FUNCTION/PROCEDURE ends with a line holding
+    // only "/". Lines starting with "--" outside statements are comments.
+    // `onResult` (optional) receives each statement's result.
+    void executeScript(const std::string& script,
+                       const std::vector<BoundParam>& params = {},
+                       const std::function<void(const std::string& stmt, const ResultSet&)>& onResult = {});
+    // Splits a script into statement texts (the rules above).
+    static std::vector<std::string> splitScript(const std::string& script);
+
+    // Transactions (the connection's own state; shared by every attached component).
+    bool inTransaction() const;
+    void startTransaction();
+    void commit();
+    void rollback();
+
+    // Package session variables (per connection, never rolled back).
+    Variant sessionVariable(const std::string& name) const;
+    void setSessionVariable(const std::string& name, const Variant& value);
+
+    // Clock of SYSDATE: the local clock plus this offset in seconds.
+    void setServerClockOffset(double seconds) { clockOffsetSeconds_ = seconds; }
+    double serverClockOffset() const { return clockOffsetSeconds_; }
+
+    // Creates the application schema and sets the hash of `rolePassword` on
+    // every role the schema creates (see dbserver/schema.sql).
+    void createSchema(const std::string& schemaScript, const std::string& rolePassword);
+
+    // Statement translation (cached by text); exposed for tools and benchmarks.
+    const Translation& translation(const std::string& oracleText);
+    void clearTranslationCache();
+
+    sqlite3* handle() const { return db_; }
+
+    // Internals used by the SQL functions registered on the handle.
+    double nextSequenceValue(const std::string& name);
+    double currentSequenceValue(const std::string& name);
+    Variant callFunction(const std::string& name, const std::vector<Variant>& args);
+    void callProcedure(const std::string& name, const std::vector<Variant>& args);
+    std::string nowText() const;
+
+private:
+    class CatalogImpl;
+    struct Prepared;
+
+    void bootstrap();
+    void registerFunctions();
+    void run(const Translation& t, const std::vector<Variant>& values, RowSink* sink);
+    void runBlock(const Translation& t, const std::vector<Variant>& values);
+    void runSimple(const Translation& t, const std::vector<Variant>& values, RowSink* sink);
+    std::vector<Variant> matchParams(const Translation& t, const std::vector<BoundParam>& params) const;
+    sqlite3_stmt* prepare(const std::string& sql);
+    [[noreturn]] void fail(int rc, const std::string& sql, bool isDelete);
+    void setRole(const std::string& role, const std::string& password);
+    void createRole(const std::string& role, const std::string& password);
+    void createSequence(const Translation& t);
+    void createRoutine(const Translation& t);
+    void loadCatalog();
+
+    std::string path_;
+    std::string userName_;
+    sqlite3* db_ = nullptr;
+    std::unique_ptr<CatalogImpl> catalog_;
+    std::unique_ptr<SequenceStore> sequences_;
+    std::unordered_map<std::string, Translation> translations_;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+    std::map<std::string, Variant> sessionVars_;
+    std::map<std::string, double> currval_;
+    double clockOffsetSeconds_ = 0;
+    int callDepth_ = 0;
+    int lastChanges_ = 0;
+};
+
+// Field type of a declared column type (NUMBER, VARCHAR2(n), DATE, BLOB, CLOB); `size` gets n.
+FieldType fieldTypeOfDeclared(const std::string& declType, int* size = nullptr);
+
+// Salted hash used for role passwords: "salt$hex(sha256(salt + password))".
+std::string hashRolePassword(const std::string& password, const std::string& salt = {});
+bool checkRolePassword(const std::string& password, const std::string& storedHash);
+
+}  // namespace vx::db::sqlite

@@ -1,0 +1,245 @@
+#include "platform/db/sqlite/OracleExpressionRewriter.h"
+
+#include "platform/db/sqlite/OracleRewriteErrors.h"
+
+namespace vx::db::sqlite::rewrite {
+
+namespace {
+
+std::size_t skipBlanks(const Nodes& in, std::size_t i)
+{
+    while (i < in.size() && in[i].kind == NodeKind::Space) ++i;
+    return i;
+}
+
+// Where a statement may begin inside the text: at its start, after ";" or
+// after the keywords that open a statement list of a trigger body.
+bool atStatementStart(const Nodes& out)
+{
+    const std::size_t p = previousSignificant(out, out.size());
+    return p == std::string::npos || out[p].isOp(";") || out[p].isWord("BEGIN") || out[p].isWord("THEN") ||
+           out[p].isWord("ELSE");
+}
+
+// "f()" as a node pair; wrapped in parentheses where SQLite only accepts a
+// parenthesised expression (a column DEFAULT).
+void emitNiladicCall(const char* function, Nodes& out)
+{
+    const std::size_t p = previousSignificant(out, out.size());
+    Nodes call{Node::word(function), Node::group({})};
+    if (p != std::string::npos && out[p].isWord("DEFAULT")) {
+        out.push_back(Node::group(std::move(call)));
+    } else {
+        out.insert(out.end(), std::make_move_iterator(call.begin()), std::make_move_iterator(call.end()));
+    }
+}
+
+Node quotedText(const std::string& text) { return Node::leaf(NodeKind::String, "'" + text + "'"); }
+
+}  // namespace
+
+std::size_t ParameterNumbering::numberOf(std::string_view name)
+{
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        if (equalsIgnoreCase(names_[i], name)) return i + 1;
+    }
+    names_.emplace_back(name);
+    return names_.size();
+}
+
+Nodes ExpressionRewriter::rewrite(const Nodes& in) const
+{
+    Nodes out;
+    out.reserve(in.size() + 4);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const Node& n = in[i];
+        switch (n.kind) {
+        case NodeKind::Group:
+            out.push_back(Node::group(rewrite(n.children)));
+            break;
+        case NodeKind::Word:
+            i = name(in, i + 1, {{toUpperAscii(n.text), false}}, out);
+            break;
+        case NodeKind::QuotedIdent:
+            i = name(in, i + 1, {{n.text, true}}, out);
+            break;
+        case NodeKind::Param: {
+            const std::string_view paramName = std::string_view(n.text).substr(1);
+            const std::size_t dot = skipBlanks(in, i + 1);
+            if (options_.triggerBody && dot < in.size() && in[dot].isOp(".") &&
+                (equalsIgnoreCase(paramName, "NEW") || equalsIgnoreCase(paramName, "OLD"))) {
+                i = name(in, i + 1, {{toUpperAscii(paramName), false}}, out);
+            } else {
+                out.push_back(Node::leaf(NodeKind::Param, "?" + std::to_string(params_.numberOf(paramName))));
+            }
+            break;
+        }
+        case NodeKind::Operator:
+            out.push_back(n.text == "^=" ? Node::op("<>") : n);
+            break;
+        default:
+            out.push_back(n);
+            break;
+        }
+    }
+    return out;
+}
+
+std::size_t ExpressionRewriter::name(const Nodes& in, std::size_t from, std::vector<NamePart> parts, Nodes& out) const
+{
+    std::size_t end = from;  // one past the name's last node
+    for (;;) {
+        const std::size_t dot = skipBlanks(in, end);
+        if (dot >= in.size() || !in[dot].isOp(".")) break;
+        const std::size_t part = skipBlanks(in, dot + 1);
+        if (part >= in.size()) break;
+        if (in[part].kind == NodeKind::Word) {
+            parts.push_back({toUpperAscii(in[part].text), false});
+        } else if (in[part].kind == NodeKind::QuotedIdent) {
+            parts.push_back({in[part].text, true});
+        } else if (in[part].isOp("*")) {
+            parts.push_back({"*", false});
+            end = part + 1;
+            break;
+        } else {
+            break;
+        }
+        end = part + 1;
+    }
+    const std::size_t last = end - 1;
+    const std::size_t next = nextSignificant(in, end);
+
+    if (parts.size() == 1) {
+        if (parts.front().quoted) {
+            out.push_back(Node::leaf(NodeKind::QuotedIdent, parts.front().text));
+            return last;
+        }
+        return word(in, last, next, parts.front().text, out);
+    }
+
+    bool plain = parts.size() <= 3;
+    std::string dotted;
+    for (const NamePart& p : parts) {
+        plain = plain && !p.quoted && p.text != "*";
+        if (!dotted.empty()) dotted += '.';
+        dotted += p.text;
+    }
+    if (plain) {
+        if (catalog_.isRoutine(dotted)) return routineCall(dotted, in, last, next, out);
+        const std::string& member = parts.back().text;
+        if (member == "NEXTVAL" || member == "CURRVAL") {
+            const std::string sequence = dotted.substr(0, dotted.size() - member.size() - 1);
+            out.push_back(Node::word(member == "NEXTVAL" ? "VX_NEXTVAL" : "VX_CURRVAL"));
+            out.push_back(Node::group({quotedText(sequence)}));
+            return last;
+        }
+    }
+
+    if (!parts[0].quoted && isApplicationSchema(parts[0].text) && parts[1].text != "*") {
+        NamePart merged;
+        if (parts[1].quoted) {
+            const std::string& q = parts[1].text;
+            merged = {"\"" + physicalTableName(parts[0].text, q.substr(1, q.size() - 2)) + "\"", true};
+        } else {
+            merged = {physicalTableName(parts[0].text, parts[1].text), false};
+        }
+        parts.erase(parts.begin());
+        parts.front() = std::move(merged);
+    }
+    if (parts.size() == 1) {
+        out.push_back(Node::leaf(parts.front().quoted ? NodeKind::QuotedIdent : NodeKind::Word, parts.front().text));
+        return last;
+    }
+    Node nameNode = Node::leaf(NodeKind::Name, {});
+    for (NamePart& p : parts) {
+        if (!nameNode.text.empty()) nameNode.text += '.';
+        nameNode.text += p.text;
+        nameNode.parts.push_back(std::move(p.text));
+    }
+    out.push_back(std::move(nameNode));
+    return last;
+}
+
+std::size_t ExpressionRewriter::word(const Nodes& in, std::size_t last, std::size_t next, const std::string& upper,
+                                     Nodes& out) const
+{
+    const bool followedByArguments = next < in.size() && in[next].kind == NodeKind::Group;
+    if (upper == "SYSDATE") {
+        emitNiladicCall("VX_SYSDATE", out);
+    } else if (upper == "USER" && !followedByArguments) {
+        emitNiladicCall("VX_USER", out);
+    } else if (upper == "DECODE" && followedByArguments) {
+        out.push_back(decode(in[next]));
+        return next;
+    } else if (upper == "MINUS") {
+        out.push_back(Node::word("EXCEPT"));
+    } else if (upper == "DELETE") {
+        const bool statementStart = atStatementStart(out);
+        out.push_back(Node::word(upper));
+        if (statementStart && !(next < in.size() && in[next].isWord("FROM"))) {
+            out.push_back(Node::space());
+            out.push_back(Node::word("FROM"));
+        }
+    } else {
+        out.push_back(Node::word(upper));
+    }
+    return last;
+}
+
+std::size_t ExpressionRewriter::routineCall(const std::string& routine, const Nodes& in, std::size_t last,
+                                            std::size_t next, Nodes& out) const
+{
+    Nodes args{quotedText(routine)};
+    if (next < in.size() && in[next].kind == NodeKind::Group) {
+        if (!isEmptyGroup(in[next])) {
+            const Nodes written = rewrite(in[next].children);
+            args.push_back(Node::op(","));
+            args.push_back(Node::space());
+            args.insert(args.end(), written.begin() + static_cast<std::ptrdiff_t>(skipBlanks(written, 0)),
+                        written.end());
+        }
+        last = next;
+    }
+    out.push_back(Node::word("VX_CALL"));
+    out.push_back(Node::group(std::move(args)));
+    return last;
+}
+
+// DECODE compares with Oracle's null-matching equality, which SQLite spells IS.
+Node ExpressionRewriter::decode(const Node& argumentGroup) const
+{
+    const Nodes written = rewrite(argumentGroup.children);
+    std::vector<Nodes> args;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i <= written.size(); ++i) {
+        if (i == written.size() || written[i].isOp(",")) {
+            args.push_back(trimmedCopy(written, begin, i));
+            begin = i + 1;
+        }
+    }
+    if (args.size() < 3) throw notEnoughArguments();
+
+    Nodes caseNodes{Node::word("CASE")};
+    const auto keyword = [&caseNodes](const char* k) {
+        caseNodes.push_back(Node::space());
+        caseNodes.push_back(Node::word(k));
+        caseNodes.push_back(Node::space());
+    };
+    for (std::size_t k = 1; k + 1 < args.size(); k += 2) {
+        keyword("WHEN");
+        caseNodes.push_back(Node::group(args[0]));
+        keyword("IS");
+        caseNodes.push_back(Node::group(args[k]));
+        keyword("THEN");
+        caseNodes.push_back(Node::group(args[k + 1]));
+    }
+    if (args.size() % 2 == 0) {
+        keyword("ELSE");
+        caseNodes.push_back(Node::group(args.back()));
+    }
+    caseNodes.push_back(Node::space());
+    caseNodes.push_back(Node::word("END"));
+    return Node::group(std::move(caseNodes));
+}
+
+}  // namespace vx::db::sqlite::rewrite

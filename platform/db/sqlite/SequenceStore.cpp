@@ -1,0 +1,59 @@
+#include "platform/db/sqlite/SequenceStore.h"
+
+#include "platform/Exception.h"
+
+#include <sqlite3.h>
+
+namespace vx::db::sqlite {
+
+std::string SequenceStore::sidePath(const std::string& mainPath) {
+    if (mainPath.empty() || mainPath == ":memory:") return ":memory:";
+    return mainPath + "-seq";
+}
+
+SequenceStore::SequenceStore(const std::string& mainPath) {
+    const std::string path = sidePath(mainPath);
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        const std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw EDatabaseError("ORA-02289: sequence store unavailable: " + msg);
+    }
+    sqlite3_busy_timeout(db_, 10000);
+    char* err = nullptr;
+    if (sqlite3_exec(db_,
+                     "CREATE TABLE IF NOT EXISTS VX_SEQUENCE_VALUE (NAME TEXT PRIMARY KEY, VALUE NUMBER NOT NULL)",
+                     nullptr, nullptr, &err) != SQLITE_OK) {
+        const std::string msg = err ? err : "";
+        sqlite3_free(err);
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw EDatabaseError("ORA-02289: sequence store unavailable: " + msg);
+    }
+}
+
+SequenceStore::~SequenceStore() { sqlite3_close(db_); }
+
+double SequenceStore::next(const std::string& name, double start, double increment) {
+    sqlite3_stmt* stmt = nullptr;
+    const char* sql =
+        "INSERT INTO VX_SEQUENCE_VALUE (NAME, VALUE) VALUES (?1, ?2) "
+        "ON CONFLICT (NAME) DO UPDATE SET VALUE = VALUE + ?3 RETURNING VALUE";
+    if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        throw EDatabaseError(std::string("ORA-02289: sequence store unavailable: ") + sqlite3_errmsg(db_));
+    sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_double(stmt, 2, start);
+    sqlite3_bind_double(stmt, 3, increment);
+    double value = 0;
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) value = sqlite3_column_double(stmt, 0);
+    const int done = rc == SQLITE_ROW ? sqlite3_step(stmt) : rc;
+    const std::string msg = sqlite3_errmsg(db_);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW || (done != SQLITE_DONE && done != SQLITE_ROW))
+        throw EDatabaseError("ORA-02289: sequence store unavailable: " + msg);
+    return value;
+}
+
+}  // namespace vx::db::sqlite
