@@ -20,7 +20,8 @@ std::string_view embeddedSchemaScript();  // generated from schema.sql at build 
 
 namespace {
 
-// Removes a database file (and SQLite's side files) on scope exit unless
+// Removes a database file (and its side files: SQLite's journal and WAL,
+// the layer's sequence store "-seq") on scope exit unless
 // released: a failed creation must not leave a half-made database behind.
 class NewFileGuard {
 public:
@@ -30,7 +31,7 @@ public:
         if (!armed_)
             return;
         std::error_code ec;
-        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        for (const char* suffix : {"", "-journal", "-wal", "-shm", "-seq"})
             std::filesystem::remove(path_.string() + suffix, ec);
     }
     NewFileGuard(const NewFileGuard&) = delete;

@@ -210,10 +210,11 @@ TEST(CachedUpdates, ModifyBindsOldValuesAndApplyWritesTheDatabase) {
     UpdateSQL upd;
     attachTeamUpdates(*q, upd);
     q->open();
+    q->last();  // team 3 has no members: its key may change
     q->edit();
     q->fieldByName("ID_EQUIPE_VENDA").setAsFloat(77);  // the key itself changes: OLD_ finds the row
     q->fieldByName("DESCRICAO").setAsString("RENOMEADA");
-    EXPECT_EQ(q->fieldByName("ID_EQUIPE_VENDA").oldValue().toDouble(), 1);
+    EXPECT_EQ(q->fieldByName("ID_EQUIPE_VENDA").oldValue().toDouble(), 3);
     q->post();
     EXPECT_TRUE(q->updatesPending());
     EXPECT_EQ(fx.scalar("SELECT COUNT(*) FROM VOREX_VEN.EQUIPE_VENDA WHERE ID_EQUIPE_VENDA = 77"), 0);
@@ -223,7 +224,7 @@ TEST(CachedUpdates, ModifyBindsOldValuesAndApplyWritesTheDatabase) {
     EXPECT_EQ(fx.scalar("SELECT COUNT(*) FROM VOREX_VEN.EQUIPE_VENDA WHERE ID_EQUIPE_VENDA = 77 AND DESCRICAO = "
                         "'RENOMEADA'"),
               1);
-    EXPECT_EQ(fx.scalar("SELECT COUNT(*) FROM VOREX_VEN.EQUIPE_VENDA WHERE ID_EQUIPE_VENDA = 1"), 0);
+    EXPECT_EQ(fx.scalar("SELECT COUNT(*) FROM VOREX_VEN.EQUIPE_VENDA WHERE ID_EQUIPE_VENDA = 3"), 0);
 }
 
 TEST(CachedUpdates, CancelUpdatesRestoresEditedDeletedAndDropsInserted) {
@@ -344,7 +345,7 @@ TEST(Sequences, ValuesAreNeverGivenBackByRollback) {
     EXPECT_EQ(d, a + 2);
     // Distinct per row inside INSERT ... SELECT, and seen by a second connection.
     c.execute("INSERT INTO VOREX_VEN.EQUIPE_VENDA_USUARIO (ID_EQUIPE_VENDA_USUARIO, ID_EQUIPE_VENDA, USERNAME) "
-              "SELECT VOREX_VEN.SQ_EQUIPE_VENDA_USUARIO.NEXTVAL + 100, 3, USERNAME FROM VOREX_VEN.EQUIPE_VENDA_USUARIO "
+              "SELECT VOREX_VEN.SQ_EQUIPE_VENDA_USUARIO.NEXTVAL + 1000, 3, USERNAME FROM VOREX_VEN.EQUIPE_VENDA_USUARIO "
               "WHERE ID_EQUIPE_VENDA = 1");
     EXPECT_EQ(fx.scalar("SELECT COUNT(DISTINCT ID_EQUIPE_VENDA_USUARIO) FROM VOREX_VEN.EQUIPE_VENDA_USUARIO WHERE "
                         "ID_EQUIPE_VENDA = 3"),

@@ -154,8 +154,12 @@ void unwrapParenthesisedSelects(Nodes& nodes)
             continue;
         }
         const std::size_t p = previousSignificant(nodes, i);
-        const bool bare = p == std::string::npos || nodes[p].isWord("UNION") || nodes[p].isWord("ALL") ||
-                          nodes[p].isWord("INTERSECT") || nodes[p].isWord("EXCEPT");
+        const auto setOperator = [&nodes](std::size_t k) {
+            return nodes[k].isWord("UNION") || nodes[k].isWord("INTERSECT") || nodes[k].isWord("EXCEPT");
+        };
+        const bool bare = p == std::string::npos || setOperator(p) ||
+                          (nodes[p].isWord("ALL") && p > 0 && previousSignificant(nodes, p) != std::string::npos &&
+                           setOperator(previousSignificant(nodes, p)));
         if (!bare) continue;
         const std::array<Node, 6> prefix = {Node::word("SELECT"), Node::space(), Node::op("*"),
                                             Node::space(),        Node::word("FROM"), Node::space()};
@@ -175,6 +179,13 @@ std::pair<int, int> lineAndColumn(std::string_view text, std::size_t offset)
         }
     }
     return {line, static_cast<int>(offset - lineStart) + 1};
+}
+
+TokenSpan withoutOuterBlanks(TokenSpan tokens)
+{
+    while (!tokens.empty() && tokens.front().kind == TokenKind::Space) tokens = tokens.subspan(1);
+    while (!tokens.empty() && tokens.back().kind == TokenKind::Space) tokens = tokens.first(tokens.size() - 1);
+    return tokens;
 }
 
 using Kind = Translation::Kind;
@@ -425,7 +436,8 @@ private:
 
         Translation t;
         t.kind = Kind::Block;
-        for (const TokenSpan piece : splitAtTopLevelSemicolons(tokens.subspan(begin + 1, end - begin - 1))) {
+        for (const TokenSpan untrimmed : splitAtTopLevelSemicolons(tokens.subspan(begin + 1, end - begin - 1))) {
+            const TokenSpan piece = withoutOuterBlanks(untrimmed);
             const TokenCursor p(piece);
             if (p.atEnd() || (p.remaining() == 1 && p.peekWord("NULL"))) continue;
             if (p.peekWord("END")) throw notProperlyEnded();

@@ -1,0 +1,164 @@
+// Opening a query over 100,000 rows and reading every field, through our
+// layer and through the raw SQLite C API on the same file in the same run;
+// and the cost of translating a statement, first and cached.
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/sqlite/Connection.h"
+#include "platform/db/sqlite/OracleRewriter.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kRows = 100000;
+const char* kSelect = "SELECT ID, NOME, VALOR, DATA_EMISSAO, OBS FROM VOREX.BENCH_ROWS";
+
+struct BenchDb {
+    QTemporaryDir dir;
+    std::string path;
+    std::shared_ptr<vx::db::sqlite::Connection> conn;
+    BenchDb() {
+        path = dir.filePath(QStringLiteral("bench.db")).toStdString();
+        conn = std::make_shared<vx::db::sqlite::Connection>(vx::db::sqlite::Connection::Options{path, "BENCH", true});
+        conn->execute(
+            "CREATE TABLE VOREX.BENCH_ROWS (ID NUMBER PRIMARY KEY, NOME VARCHAR2(60), VALOR NUMBER(15,2), "
+            "DATA_EMISSAO DATE, OBS VARCHAR2(200))");
+        conn->startTransaction();
+        for (int i = 0; i < kRows; ++i) {
+            conn->execute("INSERT INTO VOREX.BENCH_ROWS VALUES (:ID, :NOME, :VALOR, :D, :OBS)",
+                          {{"ID", vx::db::Variant(i), vx::db::FieldType::Float},
+                           {"NOME", vx::db::Variant("Cliente número " + std::to_string(i)), vx::db::FieldType::String},
+                           {"VALOR", vx::db::Variant(i * 1.25), vx::db::FieldType::Float},
+                           {"D", vx::db::Variant(vx::db::DateTime{45000.0 + i % 700}), vx::db::FieldType::DateTime},
+                           {"OBS", i % 3 ? vx::db::Variant() : vx::db::Variant("Entrega pela manhã"),
+                            vx::db::FieldType::String}});
+        }
+        conn->commit();
+    }
+};
+
+BenchDb& bench() {
+    static BenchDb db;
+    return db;
+}
+
+void BM_RawSqlite_OpenAndReadAll(benchmark::State& state) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(bench().path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    for (auto _ : state) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT ID, NOME, VALOR, DATA_EMISSAO, OBS FROM VOREX__BENCH_ROWS", -1, &stmt, nullptr);
+        std::size_t total = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < 5; ++c) {
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER: total += static_cast<std::size_t>(sqlite3_column_int64(stmt, c)); break;
+                case SQLITE_FLOAT: total += static_cast<std::size_t>(sqlite3_column_double(stmt, c)); break;
+                case SQLITE_TEXT: {
+                    // A reader keeps what it reads: copy the text.
+                    std::string s(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                  static_cast<std::size_t>(sqlite3_column_bytes(stmt, c)));
+                    total += s.size();
+                    break;
+                }
+                default: break;
+                }
+            }
+        }
+        sqlite3_finalize(stmt);
+        benchmark::DoNotOptimize(total);
+    }
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_OurQuery_OpenAndReadAll(benchmark::State& state) {
+    vx::db::Database database;
+    database.setDatabaseName(QStringLiteral("Bench_Base"));
+    const auto handle = vx::db::Session::defaultSession().registerConnection(bench().conn);
+    database.setHandle(handle);
+    for (auto _ : state) {
+        vx::db::Query q;
+        q.setDatabaseName(QStringLiteral("Bench_Base"));
+        q.setSQL({QString::fromLatin1(kSelect)});
+        q.open();
+        std::size_t total = 0;
+        const int fields = q.fieldCount();
+        for (q.first(); !q.eof(); q.next()) {
+            for (int c = 0; c < fields; ++c) {
+                const vx::db::Variant v = q.field(c).value();
+                if (v.kind() == vx::db::Variant::Kind::Text) total += v.text().size();
+                else if (v.kind() == vx::db::Variant::Kind::Number) total += static_cast<std::size_t>(v.number());
+                else if (v.kind() == vx::db::Variant::Kind::Date) total += static_cast<std::size_t>(v.date().days);
+            }
+            if (q.recNo() == q.recordCount()) break;
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    database.setHandle(0);
+    vx::db::Session::defaultSession().releaseHandle(handle);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+const std::string kTeamQuery =
+    "SELECT /*PRG #4387*/ E.*,\r\n       G.DESCRICAO GRUPO\r\n  FROM VOREX_VEN.EQUIPE_VENDA E,\r\n"
+    "       VOREX_FIN.GRUPO_REGIAO_VENDA G\r\n WHERE E.ID_GRUPO_REGIAO_VENDA = G.ID_GRUPO_REGIAO_VENDA (+)\r\n"
+    " ORDER BY ID_EQUIPE_VENDA\r\n";
+
+void BM_Translate_First(benchmark::State& state) {
+    auto& conn = *bench().conn;
+    for (auto _ : state) {
+        conn.clearTranslationCache();
+        benchmark::DoNotOptimize(conn.translation(kTeamQuery).sql.size());
+    }
+}
+
+void BM_Translate_Cached(benchmark::State& state) {
+    auto& conn = *bench().conn;
+    conn.translation(kTeamQuery);
+    for (auto _ : state) benchmark::DoNotOptimize(conn.translation(kTeamQuery).sql.size());
+}
+
+BENCHMARK(BM_RawSqlite_OpenAndReadAll)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OurQuery_OpenAndReadAll)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Translate_First)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Translate_Cached)->Unit(benchmark::kMicrosecond);
+
+// Keeps each run's time per iteration so that the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                perIteration[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> perIteration;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    bench();  // build the data before timing
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ratio = [&](const char* name, const char* ours, const char* base) {
+        const auto o = reporter.perIteration.find(ours), b = reporter.perIteration.find(base);
+        if (o != reporter.perIteration.end() && b != reporter.perIteration.end() && b->second > 0)
+            std::printf("RATIO %s %.3f\n", name, o->second / b->second);
+    };
+    ratio("query_open_read_100k", "BM_OurQuery_OpenAndReadAll/min_time:2.000", "BM_RawSqlite_OpenAndReadAll/min_time:2.000");
+    ratio("translate_cached_over_first", "BM_Translate_Cached", "BM_Translate_First");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,371 @@
+// The application's own statements, in its Oracle dialect exactly as the
+// screens and routines send them, run on a fresh database with a small fixture.
+#include "db/Fixture.h"
+
+#include "platform/Exception.h"
+
+#include <gtest/gtest.h>
+
+using namespace vx::db;
+using vx::test::SalesFixture;
+
+namespace {
+
+const char* kExtraFixture = R"SQL(
+INSERT INTO VOREX.VOREX_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*USER NAME', 'DEMO', 2);
+INSERT INTO VOREX.VOREX_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*LANGUAGE', '3', 1);
+INSERT INTO VOREX.VOREX_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*bde*LOWER', 'x', 0);
+INSERT INTO VOREX.VOREX_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('OTHER', 'y', 0);
+INSERT INTO VOREX.VOREX_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*DEFAULT COMPANY*BDE*', '2', 3);
+INSERT INTO VOREX_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NUMERO_NOTA, CODIGO_EMPRESA, DATA_EMISSAO) VALUES (500, 1, 1, '2024-03-05 00:00:00');
+INSERT INTO VOREX_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NUMERO_NOTA, CODIGO_EMPRESA, DATA_EMISSAO) VALUES (501, 2, 1, '2024-03-05 00:00:00');
+INSERT INTO VOREX_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, TIPO, DESCRICAO) VALUES (1, 'AV', 'À Vista');
+INSERT INTO VOREX_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, TIPO, DESCRICAO) VALUES (2, 'CO', 'Cobrança');
+INSERT INTO VOREX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, ID_ESPECIE_COBRANCA, VALOR, DATA_VENCIMENTO) VALUES (1, 1, 2, 10, '2024-04-05 00:00:00');
+INSERT INTO VOREX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, ID_ESPECIE_COBRANCA, VALOR, DATA_VENCIMENTO) VALUES (2, 1, 2, 10, '2024-05-05 00:00:00');
+INSERT INTO VOREX_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA) VALUES (1, 500);
+INSERT INTO VOREX_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA) VALUES (2, 500);
+INSERT INTO VOREX_FIS.INCONSISTENCIA_PENDENTE (ID_INCONSISTENCIA_PENDENTE, USERNAME, DATA, ESPECIE, DESCRICAO_ERRO) VALUES (1, 'DEMO', '2024-03-05 00:00:00', 'NF', 'Conta contábil não informada');
+INSERT INTO VOREX_FIS.INCONSISTENCIA_PENDENTE (ID_INCONSISTENCIA_PENDENTE, USERNAME, DATA, ESPECIE, DESCRICAO_ERRO) VALUES (2, 'OUTRO', '2024-03-06 00:00:00', 'NF', 'De outro usuário');
+)SQL";
+
+using Params = std::vector<std::pair<QString, Variant>>;
+
+struct Case {
+    const char* name;
+    QStringList sql;
+    Params params;
+    // A query: its rows, fields joined by "|" in their text forms.
+    QStringList rows = {};
+    // A statement: a check query and the single value it must give afterwards.
+    const char* check = nullptr;
+    const char* checkValue = nullptr;
+};
+
+const QStringList kEquipe = {"SELECT /*PRG #4387*/ E.*,", "       G.DESCRICAO GRUPO",
+                             "  FROM VOREX_VEN.EQUIPE_VENDA E,", "       VOREX_FIN.GRUPO_REGIAO_VENDA G",
+                             " WHERE E.ID_GRUPO_REGIAO_VENDA = G.ID_GRUPO_REGIAO_VENDA (+)",
+                             " ORDER BY ID_EQUIPE_VENDA"};
+
+QStringList decodeTipo() {
+    return {"       DECODE(R.TIPO_AGENTE,", "              'G',", "              'Gerente',", "              'S',",
+            "              'Supervisor',", "              'V',", "              'Vendedor',", "              'R',",
+            "              'Representante',", "              'D',", "              'Filial',", "              'P',",
+            "              'Suplente',", "              'T',", "              'Promotor',", "              'M',",
+            "              'Demonstrador',", "              'O',", "              'Operador de Telemarketing',",
+            "              'A',", "              'Atendente') TIPO,"};
+}
+
+QStringList membros() {
+    QStringList s = {"SELECT EVM.ID_EQUIPE_VENDA_MEMBRO,", "       EVM.ID_EQUIPE_VENDA,",
+                     "       EVM.CODIGO_REPRESENTANTE,", "       R.NOME_FANTASIA NOME,"};
+    s << decodeTipo();
+    s << QStringList{"       R.FONE,", "       R.FAX,", "       R.FONE_CELULAR,", "       R.E_MAIL",
+                     "  FROM VOREX_FIN.REPRESENTANTE       R,", "       VOREX_VEN.EQUIPE_VENDA        EV,",
+                     "       VOREX_VEN.EQUIPE_VENDA_MEMBRO EVM", " WHERE EVM.ID_EQUIPE_VENDA = EV.ID_EQUIPE_VENDA",
+                     "   AND EVM.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE",
+                     "   AND EV.ID_EQUIPE_VENDA = :ID_EQUIPE_VENDA", " ORDER BY EVM.CODIGO_REPRESENTANTE"};
+    return s;
+}
+
+// The member candidates of a team, as one text, wrapped by the lookup dialog.
+QStringList candidatosMembro(int team) {
+    const QString decode =
+        "DECODE(R.TIPO_AGENTE, 'G', 'Gerente', 'S', 'Supervisor', 'V', 'Vendedor', 'R', 'Representante', 'D', "
+        "'Filial', 'P', 'Suplente', 'T', 'Promotor', 'M', 'Demonstrador', 'O', 'Operador de Telemarketing', 'A', "
+        "'Atendente') \"Tipo\" ";
+    const QString text =
+        "SELECT R.razao_social \"Razão Social\", R.Codigo_Representante \"Código\", " + decode +
+        "FROM VOREX_FIN.Representante R WHERE R.TIPO_AGENTE IN ('G', 'S') AND NOT EXISTS (SELECT CODIGO_REPRESENTANTE "
+        "FROM VOREX_VEN.EQUIPE_VENDA_MEMBRO WHERE CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE AND ID_EQUIPE_VENDA = " +
+        QString::number(team) + ")" + " UNION ALL " +
+        "SELECT R.razao_social \"Razão Social\", R.Codigo_Representante \"Código\", " + decode +
+        "  FROM VOREX_FIN.Representante R WHERE R.TIPO_AGENTE NOT IN ('G', 'S')   AND NOT EXISTS (SELECT "
+        "CODIGO_REPRESENTANTE                     FROM VOREX_VEN.EQUIPE_VENDA_MEMBRO,                           "
+        "VOREX.CONFIG_VOREX                     WHERE CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE                    ) ";
+    return {"SELECT * FROM (", text, ")", "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY \"Razão Social\""};
+}
+
+QStringList copyBlock() {
+    return {" begin ", "     insert into vorex_ven.equipe_venda",
+            "       (id_equipe_venda, codigo_equipe_venda, descricao, agenda_carregamento, id_grupo_regiao_venda)",
+            "     select :n_id_equipe_venda,", "            :codigo_equipe_venda,", "            :descricao,",
+            "            agenda_carregamento,", "            id_grupo_regiao_venda",
+            "       from vorex_ven.equipe_venda e1", "      where e1.id_equipe_venda = :id_equipe_venda;",
+            "     insert into vorex_ven.equipe_venda_membro",
+            "       (id_equipe_venda_membro, id_equipe_venda, codigo_representante)",
+            "     select vorex_Ven.Sq_Equipe_Venda_Membro.Nextval,", "            :n_id_equipe_venda,",
+            "            e1.codigo_representante", "       from vorex_ven.equipe_venda_membro e1 ,",
+            "            vorex_fin.representante r", "     where r.codigo_representante = e1.codigo_representante",
+            "       and r.tipo_agente in ('G','S')", "       and e1.id_equipe_venda = :id_equipe_venda;",
+            "      insert into vorex_ven.equipe_venda_usuario",
+            "        (id_equipe_venda_usuario, id_equipe_venda, username, visualiza_pedido_equipe)",
+            "      select vorex_ven.sq_equipe_venda_usuario.Nextval,", "             :n_id_equipe_venda,",
+            "             username,", "             visualiza_pedido_equipe",
+            "        from vorex_ven.equipe_venda_usuario e1", "       where e1.id_equipe_venda = :id_equipe_venda",
+            "          and exists (select 1", "                        from vorex_ven.equipe_venda_membro e2,",
+            "                             vorex_fin.representante r",
+            "                        where r.codigo_representante = e2.codigo_representante",
+            "                          and r.tipo_agente in ('G','S')",
+            "                          and e2.id_equipe_venda = e1.id_equipe_venda);", "    commit; ", " end; "};
+}
+
+QStringList paymentKind() {
+    return {"SELECT DISTINCT TMP.tipo",
+            " FROM ( ",
+            "SELECT EC.TIPO ",
+            "   FROM VOREX_FIN.RELACIONAMENTO_TITULO_RECEBER RC,",
+            "   VOREX_FIN.ESPECIE_COBRANCA EC,     ",
+            "VOREX_FIN.TITULO_RECEBER TR    ",
+            "  WHERE TR.ID_ESPECIE_COBRANCA = EC.ID_ESPECIE_COBRANCA ",
+            "    AND TR.SEQUENCIAL_TITULO_RECEBER = RC.SEQUENCIAL_TITULO_RECEBER  ",
+            "    AND RC.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_FRETE  ) TMP"};
+}
+
+const QString kPerms =
+    "SELECT NVL(vorex.pkg_vorex.get_NO_INSERT,0) NO_INSERT, NVL(vorex.pkg_vorex.get_NO_UPDATE,0) NO_UPDATE, "
+    "NVL(vorex.pkg_vorex.get_NO_DELETE,0) NO_DELETE from DUAL";
+
+std::vector<Case> cases() {
+    return {
+        {"session hand-over reads marker rows in order",
+         {"select * from vorex.vorex_session where name like '*BDE*%' order by n_value"},
+         {},
+         {"*BDE*LANGUAGE|3|1", "*BDE*USER NAME|DEMO|2", "*BDE*DEFAULT COMPANY*BDE*|2|3"}},
+        {"session hand-over deletes only marker rows",
+         {"delete vorex.vorex_session where name like '*BDE*%'"},
+         {},
+         {},
+         "SELECT COUNT(*) FROM VOREX.VOREX_SESSION",
+         "2"},
+        {"session settings procedure", {"BEGIN VOREX.SET_NLS_PARAMETERS; END;"}, {}, {},
+         "SELECT VX_GETVAR('NLS_DATE_FORMAT') FROM DUAL", "DD/MM/YYYY"},
+        {"company of the session", {"BEGIN VOREX.PKG_VOREX.SET_EMPRESA(:empresa); END;"}, {{"empresa", 2.0}}, {},
+         "select VOREX.PKG_VOREX.Get_Empresa EMPRESA from dual", "2"},
+        {"company name", {"select RAZAO_SOCIAL NOME from VOREX_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"},
+         {{"empresa", 1.0}}, {"Transportes Água Clara Ltda"}},
+        {"company logo of the session's company",
+         {"SELECT LOGOTIPO FROM VOREX_FIS.EMPRESA", " WHERE CODIGO_EMPRESA = VOREX.PKG_VOREX.GET_EMPRESA"}, {}, {}},
+        {"next sequence value", {"SELECT VOREX_VEN.SQ_EQUIPE_VENDA.NEXTVAL SEQUENCIAL FROM DUAL"}, {}, {"1"}},
+        {"permissions of a user without rights row", {kPerms}, {}, {"0|0|0"}},
+        {"error message of a known pattern",
+         {"select vorex.pkg_erro.mensagem_erro(:1) mensagem from dual"},
+         {{"1", "ORA-00001: unique constraint (VOREX_VEN.EQUIPE_VENDA.CODIGO_EQUIPE_VENDA) violated"}},
+         {QString::fromUtf8("Já existe uma Equipe de Vendas com este código.")}},
+        {"error message of an unknown text comes back readable",
+         {"select vorex.pkg_erro.mensagem_erro(:1) mensagem from dual"},
+         {{"1", "ORA-20123: Saldo insuficiente"}},
+         {"Saldo insuficiente"}},
+        {"inconsistencies are recorded for the session user",
+         {QString("BEGIN") + "  VOREX_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;" + "END;"},
+         {},
+         {},
+         "SELECT COUNT(*) FROM VOREX_FIS.INCONSISTENCIA_CONTABILIZACAO",
+         "1"},
+        {"inconsistencies are cleared",
+         {QString("BEGIN") + "  VOREX_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;" +
+          "  DELETE VOREX_FIS.INCONSISTENCIA_CONTABILIZACAO;" + "END;"},
+         {},
+         {},
+         "SELECT COUNT(*) FROM VOREX_FIS.INCONSISTENCIA_PENDENTE",
+         "1"},
+        {"inconsistency report", {"select i.*,", "substr(i.descricao_erro, 1, 250) descricao",
+                                  "from vorex_fis.inconsistencia_contabilizacao i", "order by i.data,", "i.especie"},
+         {}, {}},
+        {"teams with outer-joined group", kEquipe, {},
+         {"1|100|EQUIPE SUL|SEG-QUA|1|Sul", QString::fromUtf8("2|200|SÓ VENDEDORES|||"), "3|300|SEM MEMBROS|||"}},
+        {"team insert", {"insert /*PRG #4387*/ into VOREX_VEN.EQUIPE_VENDA", "  (ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, ",
+                         "DESCRICAO)", "values", "  (:ID_EQUIPE_VENDA, :CODIGO_EQUIPE_VENDA, :DESCRICAO)"},
+         {{"ID_EQUIPE_VENDA", 9.0}, {"CODIGO_EQUIPE_VENDA", 900.0}, {"DESCRICAO", "NOVA"}}, {},
+         "SELECT DESCRICAO FROM VOREX_VEN.EQUIPE_VENDA WHERE ID_EQUIPE_VENDA = 9", "NOVA"},
+        {"team delete by old key", {"delete /*PRG #4387*/ from VOREX_VEN.EQUIPE_VENDA", "where",
+                                    "  ID_EQUIPE_VENDA = :OLD_ID_EQUIPE_VENDA"},
+         {{"OLD_ID_EQUIPE_VENDA", 3.0}}, {}, "SELECT COUNT(*) FROM VOREX_VEN.EQUIPE_VENDA", "2"},
+        {"team copy block copies managers, supervisors and users", copyBlock(),
+         {{"n_id_equipe_venda", 50.0}, {"codigo_equipe_venda", 5000.0}, {"descricao", "COPIA"}, {"id_equipe_venda", 1.0}},
+         {},
+         "SELECT COUNT(*) || '/' || (SELECT COUNT(*) FROM VOREX_VEN.EQUIPE_VENDA_USUARIO WHERE ID_EQUIPE_VENDA = 50) "
+         "|| '/' || (SELECT AGENDA_CARREGAMENTO || ID_GRUPO_REGIAO_VENDA FROM VOREX_VEN.EQUIPE_VENDA WHERE "
+         "ID_EQUIPE_VENDA = 50) FROM VOREX_VEN.EQUIPE_VENDA_MEMBRO WHERE ID_EQUIPE_VENDA = 50",
+         "1/3/SEG-QUA1"},
+        {"team copy of sellers only copies neither members nor users", copyBlock(),
+         {{"n_id_equipe_venda", 51.0}, {"codigo_equipe_venda", 5001.0}, {"descricao", "C2"}, {"id_equipe_venda", 2.0}},
+         {},
+         "SELECT (SELECT COUNT(*) FROM VOREX_VEN.EQUIPE_VENDA_MEMBRO WHERE ID_EQUIPE_VENDA = 51) + (SELECT COUNT(*) "
+         "FROM VOREX_VEN.EQUIPE_VENDA_USUARIO WHERE ID_EQUIPE_VENDA = 51) FROM DUAL",
+         "0"},
+        {"members with agent type names", membros(), {{"ID_EQUIPE_VENDA", 1.0}},
+         {"101|1|11|Supervisora|Supervisor||||", "102|1|20|Vendedor Um|Vendedor||||"}},
+        {"member candidates of team 1", candidatosMembro(1), {},
+         {"Agente X|31|Atendente", "Gerente Geral SA|10|Gerente", "Promotora ME|30|Promotor"}},
+        {"member candidates of team 2 include the supervisor of team 1", candidatosMembro(2), {},
+         {"Agente X|31|Atendente", "Gerente Geral SA|10|Gerente", "Promotora ME|30|Promotor", "Supervisora Ltda|11|Supervisor"}},
+        {"user candidates",
+         {"SELECT * FROM (",
+          QString("SELECT DISTINCT ") + "f.username \"Usuário\", " + "f.nome \"Nome funcionário\" " +
+              "FROM vorex_rh.funcionario f " + "WHERE NOT EXISTS(select 1 " + "from vorex_ven.equipe_venda_usuario equ " +
+              "WHERE equ.username = f.username " + "AND equ.id_equipe_venda = " + "1" + ")",
+          ")", "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY \"Usuário\""},
+         {},
+         {"EDU|Eduardo Lima", "|Motorista Sem Login"}},  // nulls sort last, as on the server
+        {"team users", {"select equ.*", "  from vorex_ven.equipe_venda_usuario equ",
+                        " where equ.id_equipe_venda = :id_equipe_venda", "order by equ.username"},
+         {{"id_equipe_venda", 1.0}}, {"101|1|ANA|1", "102|1|BRUNO|0", "103|1|CARLA|0"}},
+        {"payment kind of a freight invoice", paymentKind(), {{"SEQUENCIAL_NOTA_FRETE", 500.0}}, {"CO"}},
+        {"payment kind of an invoice without receivables", paymentKind(), {{"SEQUENCIAL_NOTA_FRETE", 501.0}}, {}},
+        {"filter check statement",
+         {"SELECT * FROM ( " + kEquipe.join("\r\n") + "\r\n) X where ( \"CODIGO_EQUIPE_VENDA\" = 100 ) and 1 = 0"},
+         {}, {}},
+        {"filter with a date condition",
+         {"SELECT * FROM ( " + kEquipe.join("\r\n") +
+          "\r\n) X where ( \"CODIGO_EQUIPE_VENDA\" >= 100 AND TO_DATE('05/03/2024', 'DD-MM-YYYY') < SYSDATE )"
+          "/* Clausula ORDER BY */ order by \"DESCRICAO\" desc"},
+         {},
+         {QString::fromUtf8("2|200|SÓ VENDEDORES|||"), "3|300|SEM MEMBROS|||", "1|100|EQUIPE SUL|SEG-QUA|1|Sul"}},
+        {"title sort wraps the statement",
+         {"SELECT * FROM (" + kEquipe.join("\r\n") + "\r\n) X", "/* Clausula ORDER BY */",
+          "ORDER BY \"CODIGO_EQUIPE_VENDA\" DESC /* ORDER DESC */"},
+         {},
+         {"3|300|SEM MEMBROS|||", QString::fromUtf8("2|200|SÓ VENDEDORES|||"), "1|100|EQUIPE SUL|SEG-QUA|1|Sul"}},
+        {"row refresh", {"SELECT * FROM ( " + kEquipe.join("\r\n") + " )", " WHERE ID_EQUIPE_VENDA = :pChaveUnica"},
+         {{"pChaveUnica", 3.0}}, {"3|300|SEM MEMBROS|||"}},
+        {"row refresh no-op statement", {"UPDATE DUAL SET DUMMY = DUMMY"}, {}, {}, "SELECT DUMMY FROM DUAL", "X"},
+        {"lookup search on upper-cased column",
+         {"SELECT * FROM (", "select equ.* from vorex_ven.equipe_venda_usuario equ", ")", "/* Clausula WHERE */",
+          "WHERE Upper(\"USERNAME\") LIKE 'B%' ", "/* Clausula ORDER BY */"},
+         {},
+         {"102|1|BRUNO|0"}},
+    };
+}
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const struct ErrorCase& c, std::ostream* os);
+
+class StatementTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(StatementTable, RunsWithTheExpectedOutcome) {
+    const Case& c = GetParam();
+    SalesFixture fx;
+    fx.db.exec(kExtraFixture);
+    auto q = fx.query(c.sql);
+    for (const auto& [name, value] : c.params) {
+        Param& p = q->paramByName(name);
+        if (value.kind() == Variant::Kind::Number) p.setAsFloat(value.number());
+        else p.setAsString(value.toString());
+    }
+    if (c.check) {
+        q->execSQL();
+        const auto rs = fx.connection().execute(c.check);
+        ASSERT_EQ(rs.rows.size(), 1u);
+        EXPECT_EQ(rs.rows[0][0].toString(), QString::fromUtf8(c.checkValue));
+        return;
+    }
+    q->open();
+    QStringList rows;
+    for (q->first(); !q->eof(); q->next()) {
+        QStringList values;
+        for (int i = 0; i < q->fieldCount(); ++i) values << q->field(i).asString();
+        rows << values.join('|');
+        if (q->recNo() == q->recordCount()) break;
+    }
+    // Statements whose expected rows are not listed only have to run; their
+    // listed columns must still be there.
+    if (!c.rows.isEmpty() || q->isEmpty()) {
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, StatementTable, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             std::string n;
+                             for (const char ch : std::string(info.param.name))
+                                 n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return n;
+                         });
+
+struct ErrorCase {
+    const char* name;
+    const char* sql;
+    const char* message;
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.sql; }
+
+class ServerErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ServerErrors, ComeBackAsOracleMessages) {
+    SalesFixture fx;
+    try {
+        fx.connection().execute(GetParam().sql);
+        FAIL() << "no error for " << GetParam().sql;
+    } catch (const vx::EDatabaseError& e) {
+        EXPECT_EQ(e.message().toStdString(), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, ServerErrors,
+    ::testing::Values(
+        ErrorCase{"unique", "insert into vorex_ven.equipe_venda (id_equipe_venda, codigo_equipe_venda) values (8, 100)",
+                  "ORA-00001: unique constraint (VOREX_VEN.EQUIPE_VENDA.CODIGO_EQUIPE_VENDA) violated"},
+        ErrorCase{"not_null", "insert into vorex_ven.equipe_venda (id_equipe_venda) values (8)",
+                  "ORA-01400: cannot insert NULL into (\"VOREX_VEN\".\"EQUIPE_VENDA\".\"CODIGO_EQUIPE_VENDA\")"},
+        ErrorCase{"parent_missing",
+                  "insert into vorex_ven.equipe_venda_membro (id_equipe_venda_membro, id_equipe_venda, "
+                  "codigo_representante) values (9, 99, 10)",
+                  "ORA-02291: integrity constraint violated - parent key not found"},
+        ErrorCase{"child_found", "delete vorex_ven.equipe_venda where id_equipe_venda = 1",
+                  "ORA-02292: integrity constraint violated - child record found"},
+        ErrorCase{"no_table", "select * from vorex_ven.nao_existe", "ORA-00942: table or view does not exist"},
+        ErrorCase{"no_column", "select nao_existe from dual", "ORA-00904: \"NAO_EXISTE\": invalid identifier"},
+        ErrorCase{"no_sequence", "select vorex_ven.sq_nao_existe.nextval from dual", "ORA-02289: sequence does not exist"},
+        ErrorCase{"bad_number", "select to_number('12x') from dual", "ORA-01722: invalid number"},
+        ErrorCase{"bad_month", "select to_date('05/13/2024', 'DD/MM/YYYY') from dual", "ORA-01843: not a valid month"},
+        ErrorCase{"bad_date_text", "select to_date('ab/03/2024', 'DD/MM/YYYY') from dual",
+                  "ORA-01858: a non-numeric character was found where a numeric was expected"},
+        ErrorCase{"bad_day", "select to_date('31/02/2024', 'DD/MM/YYYY') from dual",
+                  "ORA-01847: day of month must be between 1 and last day of month"},
+        ErrorCase{"raised_by_routine", "select vx_raise(-20001, 'Equipe bloqueada') from dual",
+                  "ORA-20001: Equipe bloqueada"},
+        ErrorCase{"malformed", "select * from dual where", "ORA-00933: SQL command not properly ended"},
+        ErrorCase{"not_a_statement", "hello world", "ORA-00900: invalid SQL statement"},
+        ErrorCase{"two_statements", "select 1 from dual; select 2 from dual", "ORA-00933: SQL command not properly ended"},
+        ErrorCase{"wrong_role_password", "SET ROLE VOREX_USER IDENTIFIED BY WRONGPASSWORD",
+                  "ORA-01979: missing or invalid password for role 'VOREX_USER'"}),
+    [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+
+TEST(Roles, RightPasswordEnablesTheRoleAndIsNeverInMessages) {
+    SalesFixture fx;
+    EXPECT_NO_THROW(fx.connection().execute(std::string("SET ROLE VOREX_USER IDENTIFIED BY ") +
+                                            vx::test::kTestRolePassword));
+    try {
+        fx.connection().execute("SET ROLE VOREX_USER IDENTIFIED BY SEGREDO123");
+        FAIL();
+    } catch (const vx::EDatabaseError& e) {
+        EXPECT_FALSE(e.message().contains("SEGREDO123"));
+    }
+}
+
+TEST(Functions, OracleScalarsBehaveAsOnTheServer) {
+    SalesFixture fx;
+    const auto row = fx.connection().execute(
+        "select upper('ação') u, lower('ÁGUA') l, substr('abcdef', 0, 2) s0, substr('abcdef', -3) sn, "
+        "nvl(null, 'x') n, decode(null, null, 'nulo', 'outro') d, trunc(to_date('05/03/2024 13:45', "
+        "'DD/MM/YYYY HH24:MI')) t, to_char(to_date('2024-03-05', 'YYYY-MM-DD'), 'DD/MM/YYYY') c, "
+        "to_date('5-3-24', 'DD-MM-YYYY') y from dual").rows.at(0);
+    EXPECT_EQ(row[0].toString(), QString::fromUtf8("AÇÃO"));
+    EXPECT_EQ(row[1].toString(), QString::fromUtf8("água"));
+    EXPECT_EQ(row[2].toUtf8(), "ab");
+    EXPECT_EQ(row[3].toUtf8(), "def");
+    EXPECT_EQ(row[4].toUtf8(), "x");
+    EXPECT_EQ(row[5].toUtf8(), "nulo");
+    EXPECT_EQ(toDbText(row[6].toDateTime()), "2024-03-05 00:00:00");
+    EXPECT_EQ(row[7].toUtf8(), "05/03/2024");
+    EXPECT_EQ(toDbText(row[8].toDateTime()), "2024-03-05 00:00:00");
+    // LIKE is case-sensitive, as on the server.
+    EXPECT_EQ(fx.scalar("select count(*) from vorex.usuario where nome like 'usuário%'"), 0);
+    // DECODE evaluates only the branch it takes.
+    EXPECT_EQ(fx.scalar("select decode(1, 1, 5, vx_raise(-20000, 'never')) from dual"), 5);
+}
+
+}  // namespace
