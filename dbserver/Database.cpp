@@ -20,9 +20,9 @@ std::string_view embeddedSchemaScript();  // generated from schema.sql at build 
 
 namespace {
 
-// Removes a database file (and its side files: SQLite's journal and WAL,
-// the layer's sequence store "-seq") on scope exit unless
-// released: a failed creation must not leave a half-made database behind.
+// Removes a new database file and its side files (SQLite's journal and WAL,
+// the sequence store "-seq") on scope exit unless released: a failed
+// creation must not leave a half-made database behind.
 class NewFileGuard {
 public:
     explicit NewFileGuard(std::filesystem::path path) : path_(std::move(path)) {}
@@ -67,6 +67,9 @@ void createDatabase(const std::string& path, const std::string& rolePassword)
         throw std::runtime_error("cannot check the database file " + path + ": " + ec.message());
     if (exists)
         throw std::runtime_error("the database file already exists: " + path);
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+        throw std::runtime_error("the folder of the database file does not exist: " + folder.string());
 
     NewFileGuard guard(path);
     {

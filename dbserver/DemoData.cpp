@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -150,7 +151,12 @@ constexpr std::array<std::string_view, 40> kSurnames = {
     "Gonçalves", "Santana", "Teixeira", "Araújo", "Correia", "Pinto", "Moraes", "Batista",
 };
 
-constexpr std::array<std::string_view, 6> kNameLinks = {"da", "de", "dos", "", "", ""};
+// Family names written with their particle, used in the middle of a name
+// ("Maria Aparecida de Oliveira Santos").
+constexpr std::array<std::string_view, 16> kLinkedSurnames = {
+    "da Silva", "dos Santos", "de Oliveira", "de Souza", "da Costa", "de Almeida", "da Rocha", "de Lima",
+    "dos Reis", "de Carvalho", "do Nascimento", "de Moraes", "de Freitas", "da Cruz", "de Paula", "de Jesus",
+};
 
 constexpr std::array<std::string_view, 24> kStreets = {
     "Avenida Brasil", "Rua XV de Novembro", "Avenida Paraná", "Rua Sete de Setembro",
@@ -488,19 +494,31 @@ struct PersonName {
     std::string last;
 };
 
-PersonName makePersonName(Random& rnd)
+// First name (sometimes two), an optional middle family name and the last
+// family name; `femalePercent` of the names are women's.
+PersonName makePersonName(Random& rnd, int femalePercent = 45)
 {
-    const bool female = rnd.chance(45);
+    const bool female = rnd.chance(femalePercent);
+    const auto& firstNames = female ? kFemaleNames : kMaleNames;
     PersonName n;
-    n.first = str(female ? rnd.pick(kFemaleNames) : rnd.pick(kMaleNames));
+    n.first = str(rnd.pick(firstNames));
     n.full = n.first;
-    if (rnd.chance(35))
-        n.full += " " + str(female ? rnd.pick(kFemaleNames) : rnd.pick(kMaleNames));
-    const std::string_view link = rnd.pick(kNameLinks);
-    if (!link.empty())
-        n.full += " " + str(link);
-    n.full += " " + str(rnd.pick(kSurnames));
-    n.last = str(rnd.pick(kSurnames));
+    if (rnd.chance(30)) {
+        const std::string second = str(rnd.pick(firstNames));
+        if (second != n.first)
+            n.full += " " + second;
+    }
+    std::string middle;
+    const int kind = rnd.between(1, 10);
+    if (kind <= 5)
+        middle = str(rnd.pick(kLinkedSurnames));
+    else if (kind <= 8)
+        middle = str(rnd.pick(kSurnames));
+    if (!middle.empty())
+        n.full += " " + middle;
+    do {
+        n.last = str(rnd.pick(kSurnames));
+    } while (middle.size() >= n.last.size() && middle.compare(middle.size() - n.last.size(), n.last.size(), n.last) == 0);
     n.full += " " + n.last;
     return n;
 }
@@ -625,9 +643,9 @@ DateTime day(int y, int m, int d, int hh = 0, int mi = 0) { return vx::db::dateT
 DateTime plusDays(DateTime t, double days) { return DateTime{t.days + days}; }
 DateTime dateOnly(DateTime t) { return DateTime{std::floor(t.days)}; }
 
-const DateTime kFirstIssueDay = day(2024, 9, 2);
+DateTime firstIssueDay() { return day(2024, 9, 2); }
 constexpr int kIssueSpanDays = 540;   // to February 2026
-const DateTime kReferenceDay = day(2026, 3, 2);
+DateTime referenceDay() { return day(2026, 3, 2); }
 
 // ---------------------------------------------------------------------------
 // Freight-bill cases
@@ -643,7 +661,7 @@ enum class Party {
 };
 
 enum class TypedAddress { Null, Filled, Empty };
-enum class Payment { Cash, Collection, Wallet, Cheque, Card, Mixed, NoTitles, NoInvoice };
+enum class Payment { Cash, Collection, Wallet, Cheque, CreditCard, DebitCard, Mixed, NoTitles, NoInvoice };
 enum class Remarks { None, OneLine, MultiLine };
 enum class Carried { None, Typed, Linked, Both };
 
@@ -663,20 +681,34 @@ struct BillCase {
 };
 
 // One bill per case the prints tell apart; the first one carries values
-// fixed on purpose (freight 1234.5).
+// fixed on purpose (freight 1234.5). Each case: sender, recipient, typed
+// delivery address, consignee, who pays, payment; then carrier, driver,
+// remarks, situation, carried invoice, CFOP.
 constexpr std::array<BillCase, 12> kBillCases = {{
-    {Party::RuralWithProperty, Party::Business, TypedAddress::Null, false, 0, Payment::Cash, true, true, Remarks::OneLine, 'I', Carried::Linked, 5352},
-    {Party::Business, Party::RuralWithProperty, TypedAddress::Filled, true, 1, Payment::Collection, false, true, Remarks::MultiLine, 'P', Carried::Typed, 5356},
-    {Party::RuralMissingProperty, Party::Flag2, TypedAddress::Null, true, 3, Payment::Wallet, true, false, Remarks::None, 'I', Carried::None, 6352.1},
-    {Party::BusinessNullFlag, Party::RuralWithProperty, TypedAddress::Empty, false, 0, Payment::Cheque, true, true, Remarks::None, 'P', Carried::Both, 5352.1},
-    {Party::RuralWithProperty, Party::RuralWithProperty, TypedAddress::Filled, false, 1, Payment::Card, false, false, Remarks::MultiLine, 'I', Carried::Linked, 5356.1},
-    {Party::Business, Party::Business, TypedAddress::Null, true, 3, Payment::NoTitles, true, true, Remarks::OneLine, 'P', Carried::Typed, 6353},
-    {Party::RuralWithProperty, Party::BusinessNullFlag, TypedAddress::Null, false, 0, Payment::NoInvoice, false, true, Remarks::None, 'C', Carried::None, 5352},
-    {Party::Flag2, Party::RuralMissingProperty, TypedAddress::Filled, false, 1, Payment::Cash, true, false, Remarks::MultiLine, 'C', Carried::Linked, 6356},
-    {Party::RuralWithoutProperty, Party::Business, TypedAddress::Null, true, 0, Payment::Mixed, false, false, Remarks::OneLine, 'I', Carried::Typed, 5932},
-    {Party::Business, Party::RuralWithoutProperty, TypedAddress::Null, false, 3, Payment::Collection, true, true, Remarks::None, 'P', Carried::None, 6352},
-    {Party::Flag2, Party::Business, TypedAddress::Filled, true, 1, Payment::Card, true, true, Remarks::None, 'I', Carried::Both, 6353.2},
-    {Party::BusinessNullFlag, Party::Flag2, TypedAddress::Null, false, 0, Payment::Cash, false, false, Remarks::OneLine, 'P', Carried::None, 5353},
+    {Party::RuralWithProperty, Party::Business, TypedAddress::Null, false, 0, Payment::Cash,
+     true, true, Remarks::OneLine, 'I', Carried::Linked, 5352},
+    {Party::Business, Party::RuralWithProperty, TypedAddress::Filled, true, 1, Payment::Collection,
+     false, true, Remarks::MultiLine, 'P', Carried::Typed, 5356},
+    {Party::RuralMissingProperty, Party::Flag2, TypedAddress::Null, true, 3, Payment::Wallet,
+     true, false, Remarks::None, 'I', Carried::None, 6352.1},
+    {Party::BusinessNullFlag, Party::RuralWithProperty, TypedAddress::Empty, false, 0, Payment::Cheque,
+     true, true, Remarks::None, 'P', Carried::Both, 5352.1},
+    {Party::RuralWithProperty, Party::RuralWithProperty, TypedAddress::Filled, false, 1, Payment::CreditCard,
+     false, false, Remarks::MultiLine, 'I', Carried::Linked, 5356.1},
+    {Party::Business, Party::Business, TypedAddress::Null, true, 3, Payment::NoTitles,
+     true, true, Remarks::OneLine, 'P', Carried::Typed, 6353},
+    {Party::RuralWithProperty, Party::BusinessNullFlag, TypedAddress::Null, false, 0, Payment::NoInvoice,
+     false, true, Remarks::None, 'C', Carried::None, 5352},
+    {Party::Flag2, Party::RuralMissingProperty, TypedAddress::Filled, false, 1, Payment::Cash,
+     true, false, Remarks::MultiLine, 'C', Carried::Linked, 6356},
+    {Party::RuralWithoutProperty, Party::Business, TypedAddress::Null, true, 0, Payment::Mixed,
+     false, false, Remarks::OneLine, 'I', Carried::Typed, 5932},
+    {Party::Business, Party::RuralWithoutProperty, TypedAddress::Null, false, 3, Payment::Collection,
+     true, true, Remarks::None, 'P', Carried::None, 6352},
+    {Party::Flag2, Party::Business, TypedAddress::Filled, true, 1, Payment::CreditCard,
+     true, true, Remarks::None, 'I', Carried::Both, 6353.2},
+    {Party::BusinessNullFlag, Party::Flag2, TypedAddress::Null, false, 0, Payment::Cash,
+     false, false, Remarks::OneLine, 'P', Carried::None, 5353},
 }};
 
 // A property id that no property has: a bill typed for a property that was
@@ -753,7 +785,17 @@ public:
     }
 
 private:
-    void exec(const char* sql, const Params& params) { c_.execute(sql, params); }
+    // Runs one statement; a failure names the statement's target, which the
+    // server's message alone does not tell.
+    void exec(const char* sql, const Params& params)
+    {
+        try {
+            c_.execute(sql, params);
+        } catch (const std::exception& e) {
+            const std::string_view text(sql);
+            throw std::runtime_error(std::string(e.what()) + " [demo data: " + std::string(text.substr(0, 48)) + "...]");
+        }
+    }
 
     long long nextKey(const std::string& sequence)
     {
@@ -879,7 +921,6 @@ private:
                   {"FONE", makeLandline(rnd_, ci.ddd)},
                   {"E_MAIL", "contato@" + slug(co.tradeName) + ".com.br"},
                   {"LOGOTIPO", co.logo ? Variant(Bytes{makeLogoPng()}) : Variant()}});
-            companyCodes_.push_back(co.code);
         }
     }
 
@@ -926,7 +967,7 @@ private:
               {"CARGO", role},
               {"CNH", drives ? Variant(cnh) : Variant()},
               {"CATEGORIA", drives ? Variant("E") : Variant()},
-              {"VALIDADE", drives ? Variant(plusDays(kReferenceDay, rnd_.between(60, 1800))) : Variant()},
+              {"VALIDADE", drives ? Variant(plusDays(referenceDay(), rnd_.between(60, 1800))) : Variant()},
               {"ADMISSAO", plusDays(day(2012, 3, 1), rnd_.between(0, 4000))},
               {"ENTIDADE", entity ? Variant(*entity) : Variant()}});
         return id;
@@ -977,7 +1018,7 @@ private:
         addEmployee("CONSULTA", "Usuário de Consulta", "Auditoria", std::nullopt, {});
 
         constexpr std::array<const char*, 6> roles = {
-            "Assistente Comercial", "Supervisora de Vendas", "Analista de Faturamento",
+            "Assistente Comercial", "Analista de Vendas", "Analista de Faturamento",
             "Assistente de Logística", "Gerente Comercial", "Auxiliar Administrativo",
         };
         const int count = 6 + 2 * (scale_ - 1);
@@ -1275,7 +1316,7 @@ private:
     void drivers()
     {
         for (int i = 0; i < 6 * scale_; ++i) {
-            const PersonName n = makePersonName(rnd_);
+            const PersonName n = makePersonName(rnd_, 10);
             const long long entity = addPersonEntity(n, randomCity());
             drivers_.push_back(Employee{addEmployee({}, n.full, "Motorista Carreteiro", entity, makeCnh(rnd_)), {}, n.full});
         }
@@ -1348,9 +1389,10 @@ private:
             Party::RuralWithoutProperty, Party::Business, Party::Business, Party::Business,
             Party::BusinessNullFlag, Party::Flag2,
         };
-        constexpr std::array<Payment, 10> payments = {
+        constexpr std::array<Payment, 11> payments = {
             Payment::Cash, Payment::Cash, Payment::Collection, Payment::Collection, Payment::Collection,
-            Payment::Wallet, Payment::Cheque, Payment::Card, Payment::NoTitles, Payment::NoInvoice,
+            Payment::Wallet, Payment::Cheque, Payment::CreditCard, Payment::DebitCard, Payment::NoTitles,
+            Payment::NoInvoice,
         };
         constexpr std::array<int, 5> whoPays = {0, 0, 1, 1, 3};
         constexpr std::array<char, 6> situations = {'I', 'I', 'I', 'P', 'P', 'C'};
@@ -1404,7 +1446,7 @@ private:
     {
         const long long id = nextKey("VOREX_FIN.SQ_TITULO_RECEBER");
         const DateTime due = plusDays(dateOnly(issued), dueInDays);
-        const bool paid = due.days < kReferenceDay.days && rnd_.chance(80);
+        const bool paid = due.days < referenceDay().days && rnd_.chance(80);
         exec("INSERT INTO VOREX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, ID_ENTIDADE, "
              "NUMERO_DOCUMENTO, PARCELA, ID_ESPECIE_COBRANCA, VALOR, DATA_EMISSAO, DATA_VENCIMENTO, DATA_PAGAMENTO, "
              "VALOR_PAGO) VALUES (:ID, :EMPRESA, :ENTIDADE, :DOCUMENTO, :PARCELA, :ESPECIE, :VALOR, :EMISSAO, "
@@ -1444,7 +1486,8 @@ private:
             break;
         case Payment::Wallet: parts = {{kKindWallet, 28}}; break;
         case Payment::Cheque: parts = {{kKindCheque, 30}, {kKindCheque, 60}}; break;
-        case Payment::Card: parts = {{rnd_.chance(70) ? kKindCredit : kKindDebit, rnd_.chance(50) ? 30 : 1}}; break;
+        case Payment::CreditCard: parts = {{kKindCredit, 30}}; break;
+        case Payment::DebitCard: parts = {{kKindDebit, 1}}; break;
         case Payment::Mixed: parts = {{kKindCash, 0}, {kKindCollection, 30}, {kKindCollection, 60}}; break;
         case Payment::NoTitles:
         case Payment::NoInvoice: return;
@@ -1461,7 +1504,7 @@ private:
     {
         std::vector<Bill> bills;
         for (std::size_t i = 0; i < kBillCases.size(); ++i)
-            bills.push_back(Bill{kBillCases[i], i < 9 ? 1 : static_cast<int>(i) - 7, issueTime(), i == 0});
+            bills.push_back(Bill{kBillCases[i], i < 9 ? 1 : 2 + static_cast<int>(i % 2), issueTime(), i == 0});
         for (int i = 0; i < 40 * scale_; ++i) {
             const int draw = rnd_.between(1, 100);
             bills.push_back(Bill{randomCase(), draw <= 60 ? 1 : (draw <= 85 ? 2 : 3), issueTime(), false});
@@ -1479,7 +1522,95 @@ private:
 
     DateTime issueTime()
     {
-        return plusDays(kFirstIssueDay, rnd_.between(0, kIssueSpanDays - 1) + rnd_.between(7 * 60, 18 * 60 + 59) / 1440.0);
+        return plusDays(firstIssueDay(), rnd_.between(0, kIssueSpanDays - 1) + rnd_.between(7 * 60, 18 * 60 + 59) / 1440.0);
+    }
+
+    // Weights and values of one bill: freight by weight plus charges make
+    // the subtotal, the toll completes the total; ICMS is charged on the
+    // subtotal. Values keep four decimals, as the freight tables give them.
+    struct Charges {
+        std::size_t cargo = 0;
+        int packages = 0;
+        double weight = 0, byWeight = 0, subtotal = 0, total = 0;
+        double secCat = 0, expenses = 0, toll = 0, others = 0;
+        double base = 0, rate = 0, tax = 0;
+        double goodsValue = 0, invoicedWeight = 0;
+        Variant volume;   // cubic metres or litres, as typed
+    };
+
+    Charges chargesFor(bool fixedValues)
+    {
+        // The bill with fixed values carries ten tonnes of lime for 1234.5.
+        constexpr std::size_t kLime = 10;
+        static_assert(kCargoes[kLime].nature == "Calcário agrícola");
+        Charges ch;
+        ch.cargo = fixedValues ? kLime : static_cast<std::size_t>(rnd_.between(0, kCargoes.size() - 1));
+        const Cargo& cargo = kCargoes[ch.cargo];
+        ch.packages = fixedValues ? 10 : rnd_.between(cargo.countLo, cargo.countHi);
+        const double kgEach = cargo.kgLo + (cargo.kgHi - cargo.kgLo) * rnd_.between(0, 1000) / 1000.0;
+        ch.weight = std::round(ch.packages * kgEach * 10.0) / 10.0;
+        double perTonne = rnd_.amount(55, 230);
+        ch.secCat = rnd_.chance(30) ? rnd_.amount(4.5, 38) : 0.0;
+        ch.expenses = rnd_.chance(30) ? rnd_.amount(15, 150) : 0.0;
+        ch.toll = rnd_.chance(50) ? rnd_.amount(12.4, 186.9) : 0.0;
+        ch.others = rnd_.chance(15) ? rnd_.amount(10, 80) : 0.0;
+        ch.rate = rnd_.pick(std::array<double, 5>{12, 12, 7, 17, 0});
+        if (fixedValues) {
+            perTonne = 123.45;
+            ch.secCat = ch.expenses = ch.toll = ch.others = 0;
+            ch.rate = 12;
+        }
+        ch.byWeight = round4(ch.weight / 1000.0 * perTonne);
+        ch.subtotal = round4(ch.byWeight + ch.secCat + ch.expenses + ch.others);
+        ch.total = round4(ch.subtotal + ch.toll);
+        ch.base = ch.rate > 0 ? ch.subtotal : 0.0;
+        ch.tax = round2(ch.base * ch.rate / 100.0);
+        ch.goodsValue = round2(ch.packages * rnd_.amount(cargo.priceLo, cargo.priceHi));
+        ch.invoicedWeight = std::round(ch.weight * (1.0 + rnd_.between(-5, 5) / 1000.0) * 10.0) / 10.0;
+        if (cargo.liquid)
+            ch.volume = std::to_string(ch.packages);
+        else if (cargo.bulk)
+            ch.volume = std::to_string(static_cast<int>(ch.weight / 750.0)) + "," + std::to_string(rnd_.between(0, 9));
+        return ch;
+    }
+
+    // An address typed on the bill; null parts mean "the entity's own".
+    struct TypedPlace {
+        Variant street, city, uf;
+    };
+
+    TypedPlace typedDelivery(TypedAddress kind)
+    {
+        TypedPlace p;
+        if (kind != TypedAddress::Filled)
+            return p;   // an empty text is written after the insert
+        const std::size_t ci = randomCity();
+        p.street = rnd_.chance(50) ? str(rnd_.pick(kRuralRoads)) + " " + std::to_string(rnd_.between(2, 300))
+                                   : streetAddress();
+        p.city = str(city(ci).name);
+        p.uf = str(city(ci).uf);
+        return p;
+    }
+
+    TypedPlace typedConsigneePlace(const Entity* consignee)
+    {
+        TypedPlace p;
+        if (consignee && rnd_.chance(70)) {
+            p.street = consignee->address;
+            p.city = str(city(consignee->city).name);
+            p.uf = str(city(consignee->city).uf);
+        }
+        return p;
+    }
+
+    Variant remarksText(Remarks kind)
+    {
+        switch (kind) {
+        case Remarks::OneLine: return str(rnd_.pick(kOneLineRemarks));
+        case Remarks::MultiLine: return str(rnd_.pick(kMultiLineRemarks));
+        case Remarks::None: break;
+        }
+        return {};
     }
 
     void addBill(const Bill& bill, long long number, long long& goodsNumber, long long& freightNumber)
@@ -1492,44 +1623,14 @@ private:
         const Entity& recipient = *recipientPtr;
         const Entity* consignee = k.consignee ? &rnd_.pick(rnd_.chance(50) ? businesses_ : nullFlag_) : nullptr;
 
-        // Cargo, weights and values.
-        const std::size_t cargoIndex = static_cast<std::size_t>(rnd_.between(0, kCargoes.size() - 1));
-        const Cargo& cargo = kCargoes[cargoIndex];
-        const int packages = rnd_.between(cargo.countLo, cargo.countHi);
-        const double kgEach = cargo.kgLo + (cargo.kgHi - cargo.kgLo) * rnd_.between(0, 1000) / 1000.0;
-        double weight = std::round(packages * kgEach * 10.0) / 10.0;
-        double perTonne = rnd_.amount(55, 230);
-        double secCat = rnd_.chance(30) ? rnd_.amount(4.5, 38) : 0.0;
-        double expenses = rnd_.chance(30) ? rnd_.amount(15, 150) : 0.0;
-        double toll = rnd_.chance(50) ? rnd_.amount(12.4, 186.9) : 0.0;
-        double others = rnd_.chance(15) ? rnd_.amount(10, 80) : 0.0;
-        double rate = rnd_.pick(std::array<double, 5>{12, 12, 7, 17, 0});
-        if (bill.fixedValues) {
-            weight = 10000;
-            perTonne = 123.45;
-            secCat = expenses = toll = others = 0;
-            rate = 12;
-        }
-        const double freightByWeight = round4(weight / 1000.0 * perTonne);
-        const double subtotal = round4(freightByWeight + secCat + expenses + others);
-        const double total = round4(subtotal + toll);
-        const double base = rate > 0 ? subtotal : 0.0;
-        const double tax = round2(base * rate / 100.0);
-        const double goodsValue = round2(packages * rnd_.amount(cargo.priceLo, cargo.priceHi));
-        const double invoicedWeight = std::round(weight * (1.0 + rnd_.between(-5, 5) / 1000.0) * 10.0) / 10.0;
-
-        Variant volume;
-        if (cargo.liquid)
-            volume = std::to_string(packages);
-        else if (cargo.bulk)
-            volume = std::to_string(static_cast<int>(weight / 750.0)) + "," + std::to_string(rnd_.between(0, 9));
+        const Charges ch = chargesFor(bill.fixedValues);
 
         // The transported goods invoice and the bill's own freight invoice.
         Variant goodsInvoice;
         Variant carriedNumber;
         if (k.carried == Carried::Linked || k.carried == Carried::Both)
             goodsInvoice = addInvoice(bill.company, "1", ++goodsNumber, recipient.id,
-                                      plusDays(dateOnly(bill.issued), -rnd_.between(0, 2)), goodsValue);
+                                      plusDays(dateOnly(bill.issued), -rnd_.between(0, 2)), ch.goodsValue);
         if (k.carried == Carried::Typed || k.carried == Carried::Both)
             carriedNumber = rnd_.between(1200, 185000);
 
@@ -1537,32 +1638,13 @@ private:
         Variant freightInvoice;
         if (k.payment != Payment::NoInvoice) {
             const long long invoiceNumber = ++freightNumber;
-            const long long invoice = addInvoice(bill.company, "2", invoiceNumber, payer.id, bill.issued, total);
+            const long long invoice = addInvoice(bill.company, "2", invoiceNumber, payer.id, bill.issued, ch.total);
             freightInvoice = invoice;
-            addTitles(k.payment, bill.company, invoice, invoiceNumber, payer.id, round2(total), bill.issued);
+            addTitles(k.payment, bill.company, invoice, invoiceNumber, payer.id, round2(ch.total), bill.issued);
         }
 
-        // Delivery address typed on the bill.
-        Variant typedAddress, typedCity, typedUf;
-        if (k.recipientAddress == TypedAddress::Filled) {
-            const std::size_t ci = randomCity();
-            typedAddress = rnd_.chance(50) ? str(rnd_.pick(kRuralRoads)) + " " + std::to_string(rnd_.between(2, 300))
-                                           : streetAddress();
-            typedCity = str(city(ci).name);
-            typedUf = str(city(ci).uf);
-        }
-        Variant consigneeAddress, consigneeCity, consigneeUf;
-        if (consignee && rnd_.chance(70)) {
-            consigneeAddress = consignee->address;
-            consigneeCity = str(city(consignee->city).name);
-            consigneeUf = str(city(consignee->city).uf);
-        }
-
-        Variant remarks;
-        if (k.remarks == Remarks::OneLine)
-            remarks = str(rnd_.pick(kOneLineRemarks));
-        else if (k.remarks == Remarks::MultiLine)
-            remarks = str(rnd_.pick(kMultiLineRemarks));
+        const TypedPlace delivery = typedDelivery(k.recipientAddress);
+        const TypedPlace consigneePlace = typedConsigneePlace(consignee);
 
         // Vehicle: the driver's truck, or the carrier's.
         const bool vehicle = k.driver || k.carrier;
@@ -1595,34 +1677,34 @@ private:
               {"CONSIGNATARIO", consignee ? Variant(consignee->id) : Variant()},
               {"PROP_REMETENTE", propertyOf(k.sender, sender)},
               {"PROP_DESTINATARIO", propertyOf(k.recipient, recipient)},
-              {"END_DEST", typedAddress},
-              {"CID_DEST", typedCity},
-              {"UF_DEST", typedUf},
-              {"END_CONS", consigneeAddress},
-              {"CID_CONS", consigneeCity},
-              {"UF_CONS", consigneeUf},
+              {"END_DEST", delivery.street},
+              {"CID_DEST", delivery.city},
+              {"UF_DEST", delivery.uf},
+              {"END_CONS", consigneePlace.street},
+              {"CID_CONS", consigneePlace.city},
+              {"UF_CONS", consigneePlace.uf},
               {"QUEMPAGA", k.whoPays},
               {"NOTA_FRETE", freightInvoice},
               {"NOTA", goodsInvoice},
               {"NOTA_TRANSPORTADA", carriedNumber},
-              {"PESO", weight},
-              {"FRETE_PESO", freightByWeight},
-              {"SUBTOTAL", subtotal},
-              {"SEC_CAT", secCat},
-              {"DESPESAS", expenses},
-              {"PEDAGIO", toll},
-              {"OUTROS", others},
-              {"TOTAL", total},
-              {"BASE", base},
-              {"ALIQUOTA", rate},
-              {"ICMS", tax},
-              {"NATUREZA", cargoIds_.at(cargoIndex)},
-              {"VOLUMES", packages},
-              {"ESPECIE", str(cargo.packageKind)},
-              {"PESO_FATURA", invoicedWeight},
-              {"M3_LITROS", volume},
-              {"TOTAL_FATURA", goodsValue},
-              {"OBSERVACAO", remarks},
+              {"PESO", ch.weight},
+              {"FRETE_PESO", ch.byWeight},
+              {"SUBTOTAL", ch.subtotal},
+              {"SEC_CAT", ch.secCat},
+              {"DESPESAS", ch.expenses},
+              {"PEDAGIO", ch.toll},
+              {"OUTROS", ch.others},
+              {"TOTAL", ch.total},
+              {"BASE", ch.base},
+              {"ALIQUOTA", ch.rate},
+              {"ICMS", ch.tax},
+              {"NATUREZA", cargoIds_.at(ch.cargo)},
+              {"VOLUMES", ch.packages},
+              {"ESPECIE", str(kCargoes[ch.cargo].packageKind)},
+              {"PESO_FATURA", ch.invoicedWeight},
+              {"M3_LITROS", ch.volume},
+              {"TOTAL_FATURA", ch.goodsValue},
+              {"OBSERVACAO", remarksText(k.remarks)},
               {"TRANSPORTADORA", k.carrier ? Variant(rnd_.pick(carrierIds_)) : Variant()},
               {"MOTORISTA", k.driver ? Variant(rnd_.pick(drivers_).id) : Variant()},
               {"PLACA", vehicle ? Variant(makePlate(rnd_)) : Variant()},
@@ -1668,7 +1750,7 @@ private:
                  ":DOCUMENTO, :DESCRICAO)",
                  {{"USERNAME", r.user},
                   {"EMPRESA", r.company},
-                  {"DATA", plusDays(kReferenceDay, -r.daysAgo)},
+                  {"DATA", plusDays(referenceDay(), -r.daysAgo)},
                   {"ESPECIE", r.kind},
                   {"DOCUMENTO", r.document},
                   {"DESCRICAO", r.text}});
@@ -1684,7 +1766,6 @@ private:
     std::vector<long long> groupIds_;
     std::vector<long long> cargoIds_;
     std::vector<long long> carrierIds_;
-    std::vector<int> companyCodes_;
     std::set<std::string> userNames_;
     std::vector<Employee> officeUsers_;
     std::vector<Employee> drivers_;

@@ -8,16 +8,21 @@
 #include <stdexcept>
 #include <string>
 
+// Exceptions cross the module boundary (the host catches what an export
+// throws): their type information lives once, in the platform library.
+#define VX_EXCEPTION_API __attribute__((visibility("default")))
+
 namespace vx {
 
 // A failure with a message for the user.
-class Exception : public std::runtime_error {
+class VX_EXCEPTION_API Exception : public std::runtime_error {
 public:
     explicit Exception(const QString& message)
         : std::runtime_error(message.toStdString()), message_(message) {}
     explicit Exception(const std::string& message)
         : std::runtime_error(message), message_(QString::fromStdString(message)) {}
     explicit Exception(const char* message) : Exception(std::string(message)) {}
+    ~Exception() override;
     const QString& message() const { return message_; }
 
 private:
@@ -26,16 +31,18 @@ private:
 
 // A failure reported by the database server; the message is the server's own
 // text ("ORA-00001: unique constraint (...) violated").
-class EDatabaseError : public Exception {
+class VX_EXCEPTION_API EDatabaseError : public Exception {
 public:
     using Exception::Exception;
+    ~EDatabaseError() override;
 };
 
 // The silent abort: an operation that has already told the user ends with it,
 // and nobody shows anything more.
-class EAbort : public Exception {
+class VX_EXCEPTION_API EAbort : public Exception {
 public:
     EAbort() : Exception(QStringLiteral("Operation aborted")) {}
+    ~EAbort() override;
 };
 
 }  // namespace vx

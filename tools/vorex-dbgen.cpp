@@ -1,1 +1,207 @@
-// placeholder: being written
+// vorex-dbgen: creates the application's database (when the file does not
+// exist yet) and fills it with demo data.
+//
+// The role password protecting the database role is read from the module's
+// settings file ([Database] RolePassword) or from VOREX_ROLE_PASSWORD; it is
+// never printed.
+
+#include "dbserver/Database.h"
+#include "dbserver/DemoData.h"
+#include "platform/db/sqlite/Connection.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace {
+
+constexpr const char* kPasswordVariable = "VOREX_ROLE_PASSWORD";
+constexpr const char* kSettingsFileName = "vorex_module.ini";
+
+struct Arguments {
+    std::string database;
+    std::string settings;        // empty: the default next to the executable
+    bool settingsGiven = false;
+    vx::dbserver::DemoOptions demo;
+};
+
+// A command-line mistake: reported with a hint to --help.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+long long parseWhole(const QString& text, const char* option, long long lo, long long hi)
+{
+    bool ok = false;
+    const long long value = text.toLongLong(&ok);
+    if (!ok || value < lo || value > hi)
+        throw UsageError("--" + std::string(option) + " must be a whole number from " + std::to_string(lo) + " to " +
+                         std::to_string(hi) + ", not '" + text.toStdString() + "'");
+    return value;
+}
+
+// Returns nothing when the help text was asked for (and printed).
+std::optional<Arguments> parseArguments(const QCoreApplication& app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Creates the Vorex database FILE (schema, role) when it does not exist, then fills it with demo data.\n"
+        "The role password comes from the settings file ([Database] RolePassword) or from the environment\n"
+        "variable VOREX_ROLE_PASSWORD; it is needed only when the file is created."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
+    const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("Database file to create or fill (required)."),
+                                QStringLiteral("FILE"));
+    const QCommandLineOption scale(QStringLiteral("scale"),
+                                   QStringLiteral("Multiplies the bulk rows, 1 to 1000 (default 1)."),
+                                   QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption seed(QStringLiteral("seed"),
+                                  QStringLiteral("Seed of the generated values; the same seed gives the same data "
+                                                 "(default 1)."),
+                                  QStringLiteral("S"), QStringLiteral("1"));
+    const QCommandLineOption settings(
+        QStringLiteral("settings"),
+        QStringLiteral("Settings file holding [Database] RolePassword (default: vorex_module.ini next to this program)."),
+        QStringLiteral("INI"));
+    parser.addOption(help);
+    parser.addOption(db);
+    parser.addOption(scale);
+    parser.addOption(seed);
+    parser.addOption(settings);
+
+    if (!parser.parse(app.arguments()))
+        throw UsageError(parser.errorText().toStdString());
+    if (parser.isSet(help)) {
+        std::cout << parser.helpText().toStdString();
+        return std::nullopt;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        throw UsageError("unexpected argument '" + parser.positionalArguments().constFirst().toStdString() + "'");
+    if (!parser.isSet(db) || parser.value(db).isEmpty())
+        throw UsageError("--db FILE is required");
+
+    Arguments a;
+    a.database = parser.value(db).toStdString();
+    a.demo.scale = static_cast<int>(parseWhole(parser.value(scale), "scale", 1, 1000));
+    a.demo.seed = static_cast<unsigned>(
+        parseWhole(parser.value(seed), "seed", 0, std::numeric_limits<unsigned>::max()));
+    a.settingsGiven = parser.isSet(settings);
+    a.settings = a.settingsGiven
+                     ? parser.value(settings).toStdString()
+                     : QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kSettingsFileName)).toStdString();
+    return a;
+}
+
+// The settings file first, then the environment.
+std::string rolePassword(const Arguments& a)
+{
+    std::error_code ec;
+    if (a.settingsGiven && !std::filesystem::is_regular_file(a.settings, ec))
+        throw std::runtime_error("settings file not found: " + a.settings);
+    std::string password = vx::dbserver::rolePasswordFromSettings(a.settings);
+    if (password.empty()) {
+        if (const char* env = std::getenv(kPasswordVariable))
+            password = env;
+    }
+    if (password.empty())
+        throw std::runtime_error("no role password: set RolePassword in the [Database] group of " + a.settings +
+                                 " or the environment variable " + kPasswordVariable);
+    return password;
+}
+
+void printSummary(vx::db::sqlite::Connection& c, const std::string& path)
+{
+    constexpr std::array<const char*, 18> tables = {
+        "VOREX_FIS.EMPRESA",
+        "VOREX.USUARIO",
+        "VOREX.USUARIO_PERMISSAO",
+        "VOREX_RH.FUNCIONARIO",
+        "VOREX_FIN.REPRESENTANTE",
+        "VOREX_FIN.GRUPO_REGIAO_VENDA",
+        "VOREX_VEN.EQUIPE_VENDA",
+        "VOREX_VEN.EQUIPE_VENDA_MEMBRO",
+        "VOREX_VEN.EQUIPE_VENDA_USUARIO",
+        "VOREX_FIN.CIDADE",
+        "VOREX_VEN.ENTIDADE",
+        "VOREX_PEC.PROPRIEDADE_RURAL",
+        "VOREX_VEN.TRANSPORTADORA",
+        "VOREX_MAT.NOTA_SAIDA",
+        "VOREX_FIN.TITULO_RECEBER",
+        "VOREX_PEC.FRETE_CTRC",
+        "VOREX_FIS.INCONSISTENCIA_PENDENTE",
+        "VOREX.ERRO_MENSAGEM",
+    };
+    std::cout << "Demo data in " << path << ":\n";
+    for (const char* table : tables) {
+        const auto rs = c.execute(std::string("SELECT COUNT(*) FROM ") + table);
+        std::string name = table;
+        name.resize(36, ' ');
+        std::cout << "  " << name << rs.rows.at(0).at(0).toInt() << "\n";
+    }
+}
+
+int run(const QCoreApplication& app)
+{
+    const std::optional<Arguments> parsed = parseArguments(app);
+    if (!parsed)
+        return 0;
+    const Arguments& a = *parsed;
+
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(a.database, ec);
+    if (ec)
+        throw std::runtime_error("cannot check the database file " + a.database + ": " + ec.message());
+
+    if (!exists) {
+        vx::dbserver::createDatabase(a.database, rolePassword(a));
+        std::cout << "Created " << a.database << " with the application schema.\n";
+    }
+
+    try {
+        vx::db::sqlite::Connection::Options options;
+        options.path = a.database;
+        options.userName = "VOREX";
+        vx::db::sqlite::Connection connection(options);
+        vx::dbserver::generateDemoData(connection, a.demo);
+        printSummary(connection, a.database);
+    } catch (...) {
+        // A database made by this run holds nothing yet: take it away so
+        // that the next run starts clean.
+        if (!exists) {
+            for (const char* suffix : {"", "-journal", "-wal", "-shm", "-seq"})
+                std::filesystem::remove(a.database + suffix, ec);
+        }
+        throw;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    const QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vorex-dbgen"));
+    try {
+        return run(app);
+    } catch (const UsageError& e) {
+        std::cerr << "vorex-dbgen: " << e.what() << "\nTry 'vorex-dbgen --help'.\n";
+    } catch (const std::exception& e) {
+        std::cerr << "vorex-dbgen: " << e.what() << "\n";
+    }
+    return 1;
+}

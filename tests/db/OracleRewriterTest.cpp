@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,25 +22,20 @@ public:
 
 private:
     std::set<std::string> names_{
-        "VOREX.PKG_ERRO.MENSAGEM_ERRO",
-        "VOREX.PKG_VOREX.GET_NO_INSERT",
-        "VOREX.PKG_VOREX.GET_EMPRESA",
-        "VOREX.PKG_VOREX.SET_EMPRESA",
-        "VOREX.SET_NLS_PARAMETERS",
-        "VOREX_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA",
+        "VOREX.PKG_ERRO.MENSAGEM_ERRO", "VOREX.PKG_VOREX.GET_NO_INSERT",
+        "VOREX.PKG_VOREX.GET_EMPRESA",  "VOREX.PKG_VOREX.SET_EMPRESA",
+        "VOREX.SET_NLS_PARAMETERS",     "VOREX_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA",
     };
 };
 
-Translation run(const std::string& text)
-{
+Translation run(const std::string& text) {
     const RoutineSet catalog;
     return translate(text, catalog);
 }
 
 // gtest parameter names allow only letters, digits and '_'.
 template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case>& info)
-{
+std::string caseName(const testing::TestParamInfo<Case>& info) {
     return info.param.name;
 }
 
@@ -55,8 +51,7 @@ struct SqlCase {
 
 class TranslatesStatement : public testing::TestWithParam<SqlCase> {};
 
-TEST_P(TranslatesStatement, ToSqliteText)
-{
+TEST_P(TranslatesStatement, ToSqliteText) {
     const SqlCase& c = GetParam();
     const Translation t = run(c.oracle);
     EXPECT_EQ(t.sql, c.sqlite);
@@ -65,58 +60,72 @@ TEST_P(TranslatesStatement, ToSqliteText)
 
 INSTANTIATE_TEST_SUITE_P(
     Identifiers, TranslatesStatement,
-    testing::Values(
-        SqlCase{"QualifiedTableAndAliasStar", "select equ.* from vorex_ven.equipe_venda_usuario equ",
-                "SELECT EQU.* FROM VOREX_VEN__EQUIPE_VENDA_USUARIO EQU", {}},
-        SqlCase{"SchemaTableColumnAndMixedCaseSchema",
-                "select Vorex_Fin.Cidade.descricao, c.uf from vorex_fin.cidade, VOREX_rh.funcionario c",
-                "SELECT VOREX_FIN__CIDADE.DESCRICAO, C.UF FROM VOREX_FIN__CIDADE, VOREX_RH__FUNCIONARIO C", {}},
-        SqlCase{"OtherSchemasAndQuotedNamesStay",
-                "select \"Mixed\".\"Col\", sys.dual.dummy, \"vorex\".t from \"vorex\".t",
-                "SELECT \"Mixed\".\"Col\", SYS.DUAL.DUMMY, \"vorex\".T FROM \"vorex\".T", {}},
-        SqlCase{"StringsAndCommentsKeptAsWritten",
-                "/*PRG #4387*/ select 'vorex.t '' sysdate' x -- vorex.t :p\nfrom dual /* :q decode( */",
-                "/*PRG #4387*/ SELECT 'vorex.t '' sysdate' X -- vorex.t :p\nFROM DUAL /* :q decode( */", {}},
-        SqlCase{"OnlyAsciiLettersUpperCased", "select área$1, nº#x from t",
-                "SELECT áREA$1, Nº#X FROM T", {}},
-        SqlCase{"WhitespaceKept", "select\ta ,\n\n  b\r\nfrom   t",
-                "SELECT\tA ,\n\n  B\r\nFROM   T", {}},
-        SqlCase{"TrailingSemicolonDropped", "select 1 from dual ; -- done\n", "SELECT 1 FROM DUAL ", {}}),
+    testing::Values(SqlCase{"QualifiedTableAndAliasStar",
+                            "select equ.* from vorex_ven.equipe_venda_usuario equ",
+                            "SELECT EQU.* FROM VOREX_VEN__EQUIPE_VENDA_USUARIO EQU",
+                            {}},
+                    SqlCase{"SchemaTableColumnAndMixedCaseSchema",
+                            "select Vorex_Fin.Cidade.descricao, c.uf from vorex_fin.cidade, VOREX_rh.funcionario c",
+                            "SELECT VOREX_FIN__CIDADE.DESCRICAO, C.UF FROM VOREX_FIN__CIDADE, VOREX_RH__FUNCIONARIO C",
+                            {}},
+                    SqlCase{"OtherSchemasAndQuotedNamesStay",
+                            "select \"Mixed\".\"Col\", sys.dual.dummy, \"vorex\".t from \"vorex\".t",
+                            "SELECT \"Mixed\".\"Col\", SYS.DUAL.DUMMY, \"vorex\".T FROM \"vorex\".T",
+                            {}},
+                    SqlCase{"StringsAndCommentsKeptAsWritten",
+                            "/*PRG #4387*/ select 'vorex.t '' sysdate' x -- vorex.t :p\nfrom dual /* :q decode( */",
+                            "/*PRG #4387*/ SELECT 'vorex.t '' sysdate' X -- vorex.t :p\nFROM DUAL /* :q decode( */",
+                            {}},
+                    SqlCase{
+                        "OnlyAsciiLettersUpperCased", "select área$1, nº#x from t", "SELECT áREA$1, Nº#X FROM T", {}},
+                    SqlCase{"WhitespaceKept", "select\ta ,\n\n  b\r\nfrom   t", "SELECT\tA ,\n\n  B\r\nFROM   T", {}},
+                    SqlCase{"TrailingSemicolonDropped", "select 1 from dual ; -- done\n", "SELECT 1 FROM DUAL ", {}}),
     caseName<SqlCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     Parameters, TranslatesStatement,
-    testing::Values(
-        SqlCase{"NumberedByFirstAppearanceIgnoringCase",
-                "select :B, :a, :b from dual where c = :A and d = :c",
-                "SELECT ?1, ?2, ?1 FROM DUAL WHERE C = ?2 AND D = ?3", {"B", "a", "c"}},
-        SqlCase{"DigitNamesAreNames", "select :2, :1, :2 from dual", "SELECT ?1, ?2, ?1 FROM DUAL", {"2", "1"}},
-        SqlCase{"DoubleColonIsNoParameter", "select x::text, :p_1$ from t where y = ':z'",
-                "SELECT X::TEXT, ?1 FROM T WHERE Y = ':z'", {"p_1$"}}),
+    testing::Values(SqlCase{"NumberedByFirstAppearanceIgnoringCase",
+                            "select :B, :a, :b from dual where c = :A and d = :c",
+                            "SELECT ?1, ?2, ?1 FROM DUAL WHERE C = ?2 AND D = ?3",
+                            {"B", "a", "c"}},
+                    SqlCase{
+                        "DigitNamesAreNames", "select :2, :1, :2 from dual", "SELECT ?1, ?2, ?1 FROM DUAL", {"2", "1"}},
+                    SqlCase{"DoubleColonIsNoParameter",
+                            "select x::text, :p_1$ from t where y = ':z'",
+                            "SELECT X::TEXT, ?1 FROM T WHERE Y = ':z'",
+                            {"p_1$"}}),
     caseName<SqlCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     ServerObjects, TranslatesStatement,
     testing::Values(
-        SqlCase{"FunctionWithArguments", "select vorex.pkg_erro.mensagem_erro(:1) mensagem from dual",
-                "SELECT VX_CALL('VOREX.PKG_ERRO.MENSAGEM_ERRO', ?1) MENSAGEM FROM DUAL", {"1"}},
+        SqlCase{"FunctionWithArguments",
+                "select vorex.pkg_erro.mensagem_erro(:1) mensagem from dual",
+                "SELECT VX_CALL('VOREX.PKG_ERRO.MENSAGEM_ERRO', ?1) MENSAGEM FROM DUAL",
+                {"1"}},
         SqlCase{"FunctionWithoutParenthesesInsideNvl",
                 "select NVL(vorex.pkg_vorex.get_NO_INSERT,0) from dual",
-                "SELECT NVL(VX_CALL('VOREX.PKG_VOREX.GET_NO_INSERT'),0) FROM DUAL", {}},
-        SqlCase{"TwoPartRoutineWithEmptyArguments", "select vorex.set_nls_parameters( ) from dual",
-                "SELECT VX_CALL('VOREX.SET_NLS_PARAMETERS') FROM DUAL", {}},
+                "SELECT NVL(VX_CALL('VOREX.PKG_VOREX.GET_NO_INSERT'),0) FROM DUAL",
+                {}},
+        SqlCase{"TwoPartRoutineWithEmptyArguments",
+                "select vorex.set_nls_parameters( ) from dual",
+                "SELECT VX_CALL('VOREX.SET_NLS_PARAMETERS') FROM DUAL",
+                {}},
         SqlCase{"NestedRoutineArgumentsRewritten",
                 "select vorex.pkg_erro.mensagem_erro(vorex.pkg_vorex.get_empresa || :x || sysdate) from dual",
                 "SELECT VX_CALL('VOREX.PKG_ERRO.MENSAGEM_ERRO', VX_CALL('VOREX.PKG_VOREX.GET_EMPRESA') || ?1 || "
                 "VX_SYSDATE()) FROM DUAL",
                 {"x"}},
-        SqlCase{"UnknownDottedCallUntouched", "select vorex.pkg_x.f(1) from dual",
-                "SELECT VOREX__PKG_X.F(1) FROM DUAL", {}},
+        SqlCase{"UnknownDottedCallUntouched",
+                "select vorex.pkg_x.f(1) from dual",
+                "SELECT VOREX__PKG_X.F(1) FROM DUAL",
+                {}},
         SqlCase{"QualifiedSequenceAnyCase",
                 "insert into t (id) values (vorex_Ven.Sq_Equipe_Venda_Membro.Nextval)",
-                "INSERT INTO T (ID) VALUES (VX_NEXTVAL('VOREX_VEN.SQ_EQUIPE_VENDA_MEMBRO'))", {}},
-        SqlCase{"UnqualifiedSequenceCurrval", "select sq_x.currval from dual",
-                "SELECT VX_CURRVAL('SQ_X') FROM DUAL", {}},
+                "INSERT INTO T (ID) VALUES (VX_NEXTVAL('VOREX_VEN.SQ_EQUIPE_VENDA_MEMBRO'))",
+                {}},
+        SqlCase{
+            "UnqualifiedSequenceCurrval", "select sq_x.currval from dual", "SELECT VX_CURRVAL('SQ_X') FROM DUAL", {}},
         SqlCase{"SysdateAndBareUser",
                 "select sysdate, user, u.user, trunc(sysdate) from vorex.usuario u where username = user",
                 "SELECT VX_SYSDATE(), VX_USER(), U.USER, TRUNC(VX_SYSDATE()) FROM VOREX__USUARIO U "
@@ -124,13 +133,15 @@ INSTANTIATE_TEST_SUITE_P(
                 {}},
         SqlCase{"ColumnDefaultsParenthesised",
                 "create table vorex.t (d date default sysdate, u varchar2(30) default user)",
-                "CREATE TABLE VOREX__T (D DATE DEFAULT (VX_SYSDATE()), U VARCHAR2(30) DEFAULT (VX_USER()))", {}}),
+                "CREATE TABLE VOREX__T (D DATE DEFAULT (VX_SYSDATE()), U VARCHAR2(30) DEFAULT (VX_USER()))",
+                {}}),
     caseName<SqlCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     Expressions, TranslatesStatement,
     testing::Values(
-        SqlCase{"DecodeWithDefault", "select decode(a.tipo, 'A', 'Alpha', 'B', 'Beta', 'Other') from t a",
+        SqlCase{"DecodeWithDefault",
+                "select decode(a.tipo, 'A', 'Alpha', 'B', 'Beta', 'Other') from t a",
                 "SELECT (CASE WHEN (A.TIPO) IS ('A') THEN ('Alpha') WHEN (A.TIPO) IS ('B') THEN ('Beta') "
                 "ELSE ('Other') END) FROM T A",
                 {}},
@@ -144,13 +155,26 @@ INSTANTIATE_TEST_SUITE_P(
                 "SELECT (CASE WHEN ((SELECT MAX(ID) FROM VOREX__T)) IS (SUBSTR(?1, 1, 2)) THEN ('x') END) "
                 "FROM DUAL",
                 {"s"}},
-        SqlCase{"DeleteWithoutFrom", "delete vorex.vorex_session where name like '*BDE*%'",
-                "DELETE FROM VOREX__VOREX_SESSION WHERE NAME LIKE '*BDE*%'", {}},
+        SqlCase{"DeleteWithoutFrom",
+                "delete vorex.vorex_session where name like '*BDE*%'",
+                "DELETE FROM VOREX__VOREX_SESSION WHERE NAME LIKE '*BDE*%'",
+                {}},
         SqlCase{"DeleteWithFromKept", "delete /* all */ from vorex.t", "DELETE /* all */ FROM VOREX__T", {}},
-        SqlCase{"MinusBecomesExcept", "select a from x minus select a from y",
-                "SELECT A FROM X EXCEPT SELECT A FROM Y", {}},
-        SqlCase{"ParenthesisedCompoundMembers", "(select a from x) union all (select b from y) order by 1",
-                "SELECT * FROM (SELECT A FROM X) UNION ALL SELECT * FROM (SELECT B FROM Y) ORDER BY 1", {}}),
+        SqlCase{"MinusBecomesExcept",
+                "select a from x minus select a from y",
+                "SELECT A FROM X EXCEPT SELECT A FROM Y",
+                {}},
+        SqlCase{"OrderByGetsOracleNullPlacement",
+                "select row_number() over (partition by a order by b desc) r from t\n"
+                "order by a, \"B\" DESC /* x */, c nulls first, case when d = 1 then 0 end asc limit 5",
+                "SELECT ROW_NUMBER() OVER (PARTITION BY A ORDER BY B DESC NULLS FIRST) R FROM T\n"
+                "ORDER BY A NULLS LAST, \"B\" DESC NULLS FIRST /* x */, C NULLS FIRST, "
+                "CASE WHEN D = 1 THEN 0 END ASC NULLS LAST LIMIT 5",
+                {}},
+        SqlCase{"ParenthesisedCompoundMembers",
+                "(select a from x) union all (select b from y) order by 1",
+                "SELECT * FROM (SELECT A FROM X) UNION ALL SELECT * FROM (SELECT B FROM Y) ORDER BY 1 NULLS LAST",
+                {}}),
     caseName<SqlCase>);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "WHERE E.ID_GRUPO_REGIAO_VENDA = G.ID_GRUPO_REGIAO_VENDA (+) ORDER BY ID_EQUIPE_VENDA",
                 "SELECT E.*, G.DESCRICAO GRUPO FROM VOREX_VEN__EQUIPE_VENDA E LEFT JOIN "
                 "VOREX_FIN__GRUPO_REGIAO_VENDA G ON (E.ID_GRUPO_REGIAO_VENDA = G.ID_GRUPO_REGIAO_VENDA ) "
-                "ORDER BY ID_EQUIPE_VENDA",
+                "ORDER BY ID_EQUIPE_VENDA NULLS LAST",
                 {}},
         SqlCase{"ChainMarkerEitherSideConstantAndInnerTerm",
                 "select fu.nome from vorex_rh.funcionario fu, vorex.frota fr, vorex.entidade efu, vorex.b b\n"
@@ -173,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"ativo"}},
         SqlCase{"OptionalTableListedBeforeTheOneItDependsOn",
                 "select * from b, c, a where a.x = b.x(+) and b.y = c.y(+)",
-                "SELECT * FROM A LEFT JOIN B ON (A.X = B.X) LEFT JOIN C ON (B.Y = C.Y)", {}},
+                "SELECT * FROM A LEFT JOIN B ON (A.X = B.X) LEFT JOIN C ON (B.Y = C.Y)",
+                {}},
         SqlCase{"InlineViewAndSubqueriesRewrittenToo",
                 "select a.id, (select count(*) from c, d where c.id = d.id(+) and c.a = a.id) n\n"
                 "from a, (select * from e, f where e.id = f.id (+)) v where a.id = v.id(+) and nvl(v.k(+), 0) = 0",
@@ -189,9 +214,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {"d1", "d2"}},
         SqlCase{"LineCommentInsideMovedTermKeepsItsLineBreak",
                 "select a.id from a, b where a.id = b.id(+) -- join\nand b.x(+) = 3",
-                "SELECT A.ID FROM A LEFT JOIN B ON (A.ID = B.ID -- join\n) AND (B.X = 3)", {}},
-        SqlCase{"SingleTableMarkersIgnored", "select * from a where a.x(+) = 1",
-                "SELECT * FROM A WHERE A.X = 1", {}}),
+                "SELECT A.ID FROM A LEFT JOIN B ON (A.ID = B.ID -- join\n) AND (B.X = 3)",
+                {}},
+        SqlCase{"SingleTableMarkersIgnored", "select * from a where a.x(+) = 1", "SELECT * FROM A WHERE A.X = 1", {}}),
     caseName<SqlCase>);
 
 // ---------------------------------------------------------------------------
@@ -205,8 +230,7 @@ struct KindCase {
 
 class ClassifiesStatement : public testing::TestWithParam<KindCase> {};
 
-TEST_P(ClassifiesStatement, ByLeadingKeywords)
-{
+TEST_P(ClassifiesStatement, ByLeadingKeywords) {
     EXPECT_EQ(run(GetParam().text).kind, GetParam().kind);
 }
 
@@ -233,8 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KindCase{"Block", "begin null; end;", Kind::Block}),
     caseName<KindCase>);
 
-TEST(OracleRewriter, TriggerBodyKeepsItsStatementsAndRowReferences)
-{
+TEST(OracleRewriter, TriggerBodyKeepsItsStatementsAndRowReferences) {
     const Translation t =
         run("CREATE TRIGGER trg AFTER DELETE ON vorex.t FOR EACH ROW BEGIN delete vorex.u where id = :old.id; "
             "insert into vorex.log values (:new.id, sysdate, :NEW . x); END;");
@@ -255,8 +278,7 @@ struct ErrorCase {
 
 class RejectsStatement : public testing::TestWithParam<ErrorCase> {};
 
-TEST_P(RejectsStatement, WithOracleError)
-{
+TEST_P(RejectsStatement, WithOracleError) {
     const ErrorCase& c = GetParam();
     try {
         run(c.text);
@@ -287,20 +309,19 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"BlockThenStatement", "begin null; end; select 1 from dual", 933},
                     ErrorCase{"BlockCallingUnknownRoutine", "begin vorex.pkg_x.nada(:a); end;", 6550},
                     ErrorCase{"TwoOptionalTablesInOneTerm", "select * from a, b, c where a.id(+) = b.id(+)", 1468},
-                    ErrorCase{"OuterJoinedToEachOther", "select * from a, b where a.x = b.x(+) and b.y = a.y(+)",
-                              1416},
+                    ErrorCase{"OuterJoinedToEachOther", "select * from a, b where a.x = b.x(+) and b.y = a.y(+)", 1416},
                     ErrorCase{"MixedWithAnsiJoin", "select * from a join c on a.id = c.id, b where a.id = b.id(+)",
                               25156},
                     ErrorCase{"MarkerOnUnknownTable", "select * from a, b where a.id = z.id(+)", 904},
                     ErrorCase{"MarkerOnUnqualifiedColumn", "select * from a, b where a.id = id(+)", 918},
-                    ErrorCase{"RoleWithoutPassword", "set role r identified by", 988}),
+                    ErrorCase{"RoleWithoutPassword", "set role r identified by", 988},
+                    ErrorCase{"SequenceIncrementZero", "create sequence s increment by 0", 4002}),
     caseName<ErrorCase>);
 
 // The password of a role statement must never reach a message, logs included.
 class KeepsPasswordSecret : public testing::TestWithParam<ErrorCase> {};
 
-TEST_P(KeepsPasswordSecret, InErrorMessages)
-{
+TEST_P(KeepsPasswordSecret, InErrorMessages) {
     try {
         run(GetParam().text);
         FAIL() << "no error";
@@ -333,8 +354,7 @@ struct ObjectCase {
 
 class ReadsObjectStatement : public testing::TestWithParam<ObjectCase> {};
 
-TEST_P(ReadsObjectStatement, NameAndOptions)
-{
+TEST_P(ReadsObjectStatement, NameAndOptions) {
     const ObjectCase& c = GetParam();
     const Translation t = run(c.text);
     EXPECT_EQ(t.kind, c.kind);
@@ -347,19 +367,18 @@ TEST_P(ReadsObjectStatement, NameAndOptions)
 
 INSTANTIATE_TEST_SUITE_P(
     Objects, ReadsObjectStatement,
-    testing::Values(
-        ObjectCase{"SetRoleQuotedPassword", "SET ROLE vorex_user IDENTIFIED BY \"s3cr#t\"\"x\";", Kind::SetRole,
-                   "VOREX_USER", "s3cr#t\"x", 1, 1},
-        ObjectCase{"SetRolePasswordCaseKept", "set role Vorex_User identified by MiXed_9", Kind::SetRole,
-                   "VOREX_USER", "MiXed_9", 1, 1},
-        ObjectCase{"CreateRoleStringPassword", "create role adm identified by 'pass word'", Kind::CreateRole, "ADM",
-                   "pass word", 1, 1},
-        ObjectCase{"CreateRoleNotIdentified", "CREATE ROLE VOREX_USER NOT IDENTIFIED;", Kind::CreateRole,
-                   "VOREX_USER", "", 1, 1},
-        ObjectCase{"SequenceWithOptions",
-                   "create sequence vorex_ven.sq_x start with 1000 increment by -2 nocache nocycle",
-                   Kind::CreateSequence, "VOREX_VEN.SQ_X", "", 1000, -2},
-        ObjectCase{"SequenceDefaults", "CREATE SEQUENCE Sq_Y;", Kind::CreateSequence, "SQ_Y", "", 1, 1}),
+    testing::Values(ObjectCase{"SetRoleQuotedPassword", "SET ROLE vorex_user IDENTIFIED BY \"s3cr#t\"\"x\";",
+                               Kind::SetRole, "VOREX_USER", "s3cr#t\"x", 1, 1},
+                    ObjectCase{"SetRolePasswordCaseKept", "set role Vorex_User identified by MiXed_9", Kind::SetRole,
+                               "VOREX_USER", "MiXed_9", 1, 1},
+                    ObjectCase{"CreateRoleStringPassword", "create role adm identified by 'pass word'",
+                               Kind::CreateRole, "ADM", "pass word", 1, 1},
+                    ObjectCase{"CreateRoleNotIdentified", "CREATE ROLE VOREX_USER NOT IDENTIFIED;", Kind::CreateRole,
+                               "VOREX_USER", "", 1, 1},
+                    ObjectCase{"SequenceWithOptions",
+                               "create sequence vorex_ven.sq_x start with 1000 increment by -2 nocache nocycle",
+                               Kind::CreateSequence, "VOREX_VEN.SQ_X", "", 1000, -2},
+                    ObjectCase{"SequenceDefaults", "CREATE SEQUENCE Sq_Y;", Kind::CreateSequence, "SQ_Y", "", 1, 1}),
     caseName<ObjectCase>);
 
 struct RoutineCase {
@@ -373,8 +392,7 @@ struct RoutineCase {
 
 class ReadsRoutineDefinition : public testing::TestWithParam<RoutineCase> {};
 
-TEST_P(ReadsRoutineDefinition, BodyAsWritten)
-{
+TEST_P(ReadsRoutineDefinition, BodyAsWritten) {
     const RoutineCase& c = GetParam();
     const Translation t = run(c.text);
     EXPECT_EQ(t.kind, Kind::CreateRoutine);
@@ -387,21 +405,27 @@ TEST_P(ReadsRoutineDefinition, BodyAsWritten)
 
 INSTANTIATE_TEST_SUITE_P(
     Routines, ReadsRoutineDefinition,
-    testing::Values(
-        RoutineCase{"ProcedureBlockBody",
-                    "CREATE OR REPLACE PROCEDURE VOREX.PKG_VOREX.SET_EMPRESA AS\nBEGIN\n  SELECT "
-                    "VX_SETVAR('EMPRESA', :1) FROM DUAL;\nEND;\n",
-                    "PROCEDURE", "VOREX.PKG_VOREX.SET_EMPRESA", {},
-                    "BEGIN\n  SELECT VX_SETVAR('EMPRESA', :1) FROM DUAL;\nEND;"},
-        RoutineCase{"FunctionQueryBody",
-                    "create function vorex.pkg_vorex.get_no_insert is\n select p.no_insert from "
-                    "vorex.usuario_permissao p where p.username = user\n",
-                    "FUNCTION", "VOREX.PKG_VOREX.GET_NO_INSERT", {},
-                    "select p.no_insert from vorex.usuario_permissao p where p.username = user"},
-        RoutineCase{"ParametersWithModesTypesAndReturnType",
-                    "create or replace function f_soma(p_a number, p_b in out number(10,2), \"p_C\") "
-                    "return vorex.t.col%type as\nbegin\n  return p_a + p_b;\nend;",
-                    "FUNCTION", "F_SOMA", {"P_A", "P_B", "p_C"}, "begin\n  return p_a + p_b;\nend;"}),
+    testing::Values(RoutineCase{"ProcedureBlockBody",
+                                "CREATE OR REPLACE PROCEDURE VOREX.PKG_VOREX.SET_EMPRESA AS\nBEGIN\n  SELECT "
+                                "VX_SETVAR('EMPRESA', :1) FROM DUAL;\nEND;\n",
+                                "PROCEDURE",
+                                "VOREX.PKG_VOREX.SET_EMPRESA",
+                                {},
+                                "BEGIN\n  SELECT VX_SETVAR('EMPRESA', :1) FROM DUAL;\nEND;"},
+                    RoutineCase{"FunctionQueryBody",
+                                "create function vorex.pkg_vorex.get_no_insert is\n select p.no_insert from "
+                                "vorex.usuario_permissao p where p.username = user\n",
+                                "FUNCTION",
+                                "VOREX.PKG_VOREX.GET_NO_INSERT",
+                                {},
+                                "select p.no_insert from vorex.usuario_permissao p where p.username = user"},
+                    RoutineCase{"ParametersWithModesTypesAndReturnType",
+                                "create or replace function f_soma(p_a number, p_b in out number(10,2), \"p_C\") "
+                                "return vorex.t.col%type as\nbegin\n  return p_a + p_b;\nend;",
+                                "FUNCTION",
+                                "F_SOMA",
+                                {"P_A", "P_B", "p_C"},
+                                "begin\n  return p_a + p_b;\nend;"}),
     caseName<RoutineCase>);
 
 // ---------------------------------------------------------------------------
@@ -422,8 +446,7 @@ struct BlockCase {
 
 class SplitsBlock : public testing::TestWithParam<BlockCase> {};
 
-TEST_P(SplitsBlock, IntoTranslatedStatements)
-{
+TEST_P(SplitsBlock, IntoTranslatedStatements) {
     const BlockCase& c = GetParam();
     const Translation t = run(c.text);
     ASSERT_EQ(t.kind, Kind::Block);
@@ -466,14 +489,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {{Kind::Call, "VOREX_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", ""},
                    {Kind::Dml, "", "DELETE FROM VOREX_FIS__INCONSISTENCIA_CONTABILIZACAO"}},
                   {}},
-        BlockCase{"SemicolonsInStringsCommentsAndArgumentsDoNotSplit",
-                  "Begin\n  null;\n  update t set a = ';' /* ; */ where b = :b; -- ;\n"
-                  "  vorex.pkg_vorex.set_empresa(decode(:a, 1, ';', :b));\n  rollback work;\nEND",
-                  {{Kind::Dml, "", "UPDATE T SET A = ';' /* ; */ WHERE B = ?1"},
-                   {Kind::Call, "VOREX.PKG_VOREX.SET_EMPRESA",
-                    "SELECT (CASE WHEN (?2) IS (1) THEN (';') ELSE (?1) END)"},
-                   {Kind::Rollback, "", ""}},
-                  {"b", "a"}}),
+        BlockCase{
+            "SemicolonsInStringsCommentsAndArgumentsDoNotSplit",
+            "Begin\n  null;\n  update t set a = ';' /* ; */ where b = :b; -- ;\n"
+            "  vorex.pkg_vorex.set_empresa(decode(:a, 1, ';', :b));\n  rollback work;\nEND",
+            {{Kind::Dml, "", "UPDATE T SET A = ';' /* ; */ WHERE B = ?1"},
+             {Kind::Call, "VOREX.PKG_VOREX.SET_EMPRESA", "SELECT (CASE WHEN (?2) IS (1) THEN (';') ELSE (?1) END)"},
+             {Kind::Rollback, "", ""}},
+            {"b", "a"}}),
     caseName<BlockCase>);
 
 // ---------------------------------------------------------------------------
@@ -487,27 +510,25 @@ struct NamesCase {
 
 class ListsParameterNames : public testing::TestWithParam<NamesCase> {};
 
-TEST_P(ListsParameterNames, InOrderOfFirstAppearance)
-{
+TEST_P(ListsParameterNames, InOrderOfFirstAppearance) {
     EXPECT_EQ(parameterNames(GetParam().text), GetParam().names);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, ListsParameterNames,
-    testing::Values(
-        NamesCase{"CaseInsensitiveSpelledAsFirstSeen", "select :Id, :nome, :ID, :1 from t where x = :NOME",
-                  {"Id", "nome", "1"}},
-        NamesCase{"QuotesCommentsAndDoubleColonSkipped",
-                  "select ':a', \":b\", x::c, y -- :d\n /* :e */ from t where z = :f", {"f"}},
-        NamesCase{"MalformedTextTolerated", "select :a, ( 'unterminated :b", {"a"}},
-        NamesCase{"BlockTextAsAWhole", "begin p(:x); q(:y, :X); end;", {"x", "y"}}),
-    caseName<NamesCase>);
+INSTANTIATE_TEST_SUITE_P(Names, ListsParameterNames,
+                         testing::Values(NamesCase{"CaseInsensitiveSpelledAsFirstSeen",
+                                                   "select :Id, :nome, :ID, :1 from t where x = :NOME",
+                                                   {"Id", "nome", "1"}},
+                                         NamesCase{"QuotesCommentsAndDoubleColonSkipped",
+                                                   "select ':a', \":b\", x::c, y -- :d\n /* :e */ from t where z = :f",
+                                                   {"f"}},
+                                         NamesCase{"MalformedTextTolerated", "select :a, ( 'unterminated :b", {"a"}},
+                                         NamesCase{"BlockTextAsAWhole", "begin p(:x); q(:y, :X); end;", {"x", "y"}}),
+                         caseName<NamesCase>);
 
 // ---------------------------------------------------------------------------
 // Table names
 
-TEST(OracleRewriter, MapsApplicationSchemasToPhysicalTableNames)
-{
+TEST(OracleRewriter, MapsApplicationSchemasToPhysicalTableNames) {
     for (const char* schema : {"VOREX", "VOREX_FIN", "VOREX_FIS", "VOREX_VEN", "VOREX_PEC", "VOREX_MAT", "VOREX_RH"}) {
         EXPECT_TRUE(isApplicationSchema(schema)) << schema;
         const std::string physical = physicalTableName(schema, "T_X");

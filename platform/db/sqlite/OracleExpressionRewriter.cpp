@@ -6,16 +6,14 @@ namespace vx::db::sqlite::rewrite {
 
 namespace {
 
-std::size_t skipBlanks(const Nodes& in, std::size_t i)
-{
+std::size_t skipBlanks(const Nodes& in, std::size_t i) {
     while (i < in.size() && in[i].kind == NodeKind::Space) ++i;
     return i;
 }
 
 // Where a statement may begin inside the text: at its start, after ";" or
 // after the keywords that open a statement list of a trigger body.
-bool atStatementStart(const Nodes& out)
-{
+bool atStatementStart(const Nodes& out) {
     const std::size_t p = previousSignificant(out, out.size());
     return p == std::string::npos || out[p].isOp(";") || out[p].isWord("BEGIN") || out[p].isWord("THEN") ||
            out[p].isWord("ELSE");
@@ -23,8 +21,7 @@ bool atStatementStart(const Nodes& out)
 
 // "f()" as a node pair; wrapped in parentheses where SQLite only accepts a
 // parenthesised expression (a column DEFAULT).
-void emitNiladicCall(const char* function, Nodes& out)
-{
+void emitNiladicCall(const char* function, Nodes& out) {
     const std::size_t p = previousSignificant(out, out.size());
     Nodes call{Node::word(function), Node::group({})};
     if (p != std::string::npos && out[p].isWord("DEFAULT")) {
@@ -34,12 +31,13 @@ void emitNiladicCall(const char* function, Nodes& out)
     }
 }
 
-Node quotedText(const std::string& text) { return Node::leaf(NodeKind::String, "'" + text + "'"); }
+Node quotedText(const std::string& text) {
+    return Node::leaf(NodeKind::String, "'" + text + "'");
+}
 
 }  // namespace
 
-std::size_t ParameterNumbering::numberOf(std::string_view name)
-{
+std::size_t ParameterNumbering::numberOf(std::string_view name) {
     for (std::size_t i = 0; i < names_.size(); ++i) {
         if (equalsIgnoreCase(names_[i], name)) return i + 1;
     }
@@ -47,8 +45,7 @@ std::size_t ParameterNumbering::numberOf(std::string_view name)
     return names_.size();
 }
 
-Nodes ExpressionRewriter::rewrite(const Nodes& in) const
-{
+Nodes ExpressionRewriter::rewrite(const Nodes& in) const {
     Nodes out;
     out.reserve(in.size() + 4);
     for (std::size_t i = 0; i < in.size(); ++i) {
@@ -85,8 +82,7 @@ Nodes ExpressionRewriter::rewrite(const Nodes& in) const
     return out;
 }
 
-std::size_t ExpressionRewriter::name(const Nodes& in, std::size_t from, std::vector<NamePart> parts, Nodes& out) const
-{
+std::size_t ExpressionRewriter::name(const Nodes& in, std::size_t from, std::vector<NamePart> parts, Nodes& out) const {
     std::size_t end = from;  // one past the name's last node
     for (;;) {
         const std::size_t dot = skipBlanks(in, end);
@@ -161,8 +157,7 @@ std::size_t ExpressionRewriter::name(const Nodes& in, std::size_t from, std::vec
 }
 
 std::size_t ExpressionRewriter::word(const Nodes& in, std::size_t last, std::size_t next, const std::string& upper,
-                                     Nodes& out) const
-{
+                                     Nodes& out) const {
     const bool followedByArguments = next < in.size() && in[next].kind == NodeKind::Group;
     if (upper == "SYSDATE") {
         emitNiladicCall("VX_SYSDATE", out);
@@ -187,8 +182,7 @@ std::size_t ExpressionRewriter::word(const Nodes& in, std::size_t last, std::siz
 }
 
 std::size_t ExpressionRewriter::routineCall(const std::string& routine, const Nodes& in, std::size_t last,
-                                            std::size_t next, Nodes& out) const
-{
+                                            std::size_t next, Nodes& out) const {
     Nodes args{quotedText(routine)};
     if (next < in.size() && in[next].kind == NodeKind::Group) {
         if (!isEmptyGroup(in[next])) {
@@ -206,8 +200,7 @@ std::size_t ExpressionRewriter::routineCall(const std::string& routine, const No
 }
 
 // DECODE compares with Oracle's null-matching equality, which SQLite spells IS.
-Node ExpressionRewriter::decode(const Node& argumentGroup) const
-{
+Node ExpressionRewriter::decode(const Node& argumentGroup) const {
     const Nodes written = rewrite(argumentGroup.children);
     std::vector<Nodes> args;
     std::size_t begin = 0;

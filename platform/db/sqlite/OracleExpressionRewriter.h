@@ -33,9 +33,7 @@ public:
     };
 
     ExpressionRewriter(const Catalog& catalog, ParameterNumbering& params, Options options)
-        : catalog_(catalog), params_(params), options_(options)
-    {
-    }
+        : catalog_(catalog), params_(params), options_(options) {}
 
     Nodes rewrite(const Nodes& in) const;
 
@@ -48,8 +46,7 @@ private:
     // Rewrites the name (first part already in `parts`) whose remaining parts
     // start at in[from]; returns the index of the last node consumed.
     std::size_t name(const Nodes& in, std::size_t from, std::vector<NamePart> parts, Nodes& out) const;
-    std::size_t word(const Nodes& in, std::size_t last, std::size_t next, const std::string& upper,
-                     Nodes& out) const;
+    std::size_t word(const Nodes& in, std::size_t last, std::size_t next, const std::string& upper, Nodes& out) const;
     std::size_t routineCall(const std::string& routine, const Nodes& in, std::size_t last, std::size_t next,
                             Nodes& out) const;
     Node decode(const Node& argumentGroup) const;

@@ -8,27 +8,40 @@
 
 namespace vx::db::sqlite::rewrite {
 
-inline RewriteError invalidStatement() { return {900, "ORA-00900: invalid SQL statement"}; }
-inline RewriteError notProperlyEnded() { return {933, "ORA-00933: SQL command not properly ended"}; }
-inline RewriteError unterminatedString() { return {1756, "ORA-01756: quoted string not properly terminated"}; }
-inline RewriteError missingPassword() { return {988, "ORA-00988: missing or invalid password(s)"}; }
-inline RewriteError notEnoughArguments() { return {938, "ORA-00938: not enough arguments for function"}; }
-inline RewriteError columnAmbiguous() { return {918, "ORA-00918: column ambiguously defined"}; }
-inline RewriteError invalidIdentifier(const std::string& name)
-{
+inline RewriteError invalidStatement() {
+    return {900, "ORA-00900: invalid SQL statement"};
+}
+inline RewriteError notProperlyEnded() {
+    return {933, "ORA-00933: SQL command not properly ended"};
+}
+inline RewriteError unterminatedString() {
+    return {1756, "ORA-01756: quoted string not properly terminated"};
+}
+inline RewriteError missingPassword() {
+    return {988, "ORA-00988: missing or invalid password(s)"};
+}
+inline RewriteError zeroSequenceIncrement() {
+    return {4002, "ORA-04002: INCREMENT must be a non-zero integer"};
+}
+inline RewriteError notEnoughArguments() {
+    return {938, "ORA-00938: not enough arguments for function"};
+}
+inline RewriteError columnAmbiguous() {
+    return {918, "ORA-00918: column ambiguously defined"};
+}
+inline RewriteError invalidIdentifier(const std::string& name) {
     return {904, "ORA-00904: \"" + name + "\": invalid identifier"};
 }
-inline RewriteError oneOuterJoinedTablePerPredicate()
-{
+inline RewriteError oneOuterJoinedTablePerPredicate() {
     return {1468, "ORA-01468: a predicate may reference only one outer-joined table"};
 }
-inline RewriteError mutualOuterJoin() { return {1416, "ORA-01416: two tables cannot be outer-joined to each other"}; }
-inline RewriteError outerJoinWithAnsiJoin()
-{
+inline RewriteError mutualOuterJoin() {
+    return {1416, "ORA-01416: two tables cannot be outer-joined to each other"};
+}
+inline RewriteError outerJoinWithAnsiJoin() {
     return {25156, "ORA-25156: old style outer join (+) cannot be used with ANSI joins"};
 }
-inline RewriteError undeclaredRoutine(const std::string& name, int line, int column)
-{
+inline RewriteError undeclaredRoutine(const std::string& name, int line, int column) {
     return {6550, "ORA-06550: line " + std::to_string(line) + ", column " + std::to_string(column) +
                       ":\nPLS-00201: identifier '" + name + "' must be declared"};
 }

@@ -1,5 +1,6 @@
 #include "platform/db/sqlite/OracleRewriter.h"
 
+#include "platform/db/sqlite/NullOrderingRewriter.h"
 #include "platform/db/sqlite/OracleExpressionRewriter.h"
 #include "platform/db/sqlite/OracleRewriteErrors.h"
 #include "platform/db/sqlite/OracleSqlTree.h"
@@ -25,8 +26,7 @@ constexpr std::string_view schemaSeparator = "__";
 // Reads the significant tokens of one statement front to back.
 class TokenCursor {
 public:
-    explicit TokenCursor(TokenSpan tokens) : tokens_(tokens)
-    {
+    explicit TokenCursor(TokenSpan tokens) : tokens_(tokens) {
         for (std::size_t i = 0; i < tokens.size(); ++i) {
             if (tokens[i].significant()) significant_.push_back(i);
         }
@@ -34,29 +34,24 @@ public:
 
     bool atEnd() const { return pos_ >= significant_.size(); }
     std::size_t remaining() const { return significant_.size() - std::min(pos_, significant_.size()); }
-    const Token* peek(std::size_t ahead = 0) const
-    {
+    const Token* peek(std::size_t ahead = 0) const {
         return pos_ + ahead < significant_.size() ? &tokens_[significant_[pos_ + ahead]] : nullptr;
     }
-    bool peekWord(std::string_view upper, std::size_t ahead = 0) const
-    {
+    bool peekWord(std::string_view upper, std::size_t ahead = 0) const {
         const Token* t = peek(ahead);
         return t && t->isWord(upper);
     }
-    bool peekOp(std::string_view op) const
-    {
+    bool peekOp(std::string_view op) const {
         const Token* t = peek();
         return t && t->isOp(op);
     }
     const Token& take() { return tokens_[significant_.at(pos_++)]; }
-    bool acceptWord(std::string_view upper)
-    {
+    bool acceptWord(std::string_view upper) {
         if (!peekWord(upper)) return false;
         ++pos_;
         return true;
     }
-    bool acceptOp(std::string_view op)
-    {
+    bool acceptOp(std::string_view op) {
         if (!peekOp(op)) return false;
         ++pos_;
         return true;
@@ -65,15 +60,9 @@ public:
     std::size_t tokenIndex() const { return atEnd() ? tokens_.size() : significant_[pos_]; }
     // Position in the token span of the last significant token.
     std::size_t lastTokenIndex() const { return significant_.back(); }
-    std::size_t previousTokenIndex(std::size_t tokenIndex) const
-    {
+    std::size_t previousTokenIndex(std::size_t tokenIndex) const {
         const auto it = std::lower_bound(significant_.begin(), significant_.end(), tokenIndex);
         return it == significant_.begin() ? tokens_.size() : *(it - 1);
-    }
-    void skipTo(std::size_t tokenIndex)
-    {
-        pos_ = static_cast<std::size_t>(std::lower_bound(significant_.begin(), significant_.end(), tokenIndex) -
-                                        significant_.begin());
     }
 
 private:
@@ -83,8 +72,7 @@ private:
 };
 
 // A quoted literal or identifier without its quotes ("" or '' inside become one).
-std::string unquote(const Token& t)
-{
+std::string unquote(const Token& t) {
     if (t.kind != TokenKind::String && t.kind != TokenKind::QuotedIdent) return std::string(t.text);
     const char quote = t.text.front();
     std::string out;
@@ -97,8 +85,7 @@ std::string unquote(const Token& t)
 }
 
 // One part of an object name: unquoted in upper case, quoted as written.
-std::optional<std::string> namePart(const Token* t)
-{
+std::optional<std::string> namePart(const Token* t) {
     if (!t) return std::nullopt;
     if (t->kind == TokenKind::Word) return toUpperAscii(t->text);
     if (t->kind == TokenKind::QuotedIdent) return unquote(*t);
@@ -110,8 +97,7 @@ struct DottedName {
     std::size_t parts = 0;
 };
 
-std::optional<DottedName> readDottedName(TokenCursor& c)
-{
+std::optional<DottedName> readDottedName(TokenCursor& c) {
     auto part = namePart(c.peek());
     if (!part) return std::nullopt;
     c.take();
@@ -127,8 +113,7 @@ std::optional<DottedName> readDottedName(TokenCursor& c)
     return name;
 }
 
-std::optional<long long> readInteger(TokenCursor& c)
-{
+std::optional<long long> readInteger(TokenCursor& c) {
     const bool negative = c.acceptOp("-");
     if (!negative) c.acceptOp("+");
     const Token* t = c.peek();
@@ -140,36 +125,38 @@ std::optional<long long> readInteger(TokenCursor& c)
     return negative ? -value : value;
 }
 
-// A parenthesised SELECT where SQLite wants a bare one (a statement or a
-// member of a compound select) becomes "SELECT * FROM (...)".
-void unwrapParenthesisedSelects(Nodes& nodes)
-{
+bool isSetOperator(const Node& n) {
+    return n.isWord("UNION") || n.isWord("INTERSECT") || n.isWord("EXCEPT");
+}
+
+// A parenthesised SELECT where SQLite wants a bare one (the statement itself
+// or a member of a compound select) becomes "SELECT * FROM (...)".
+void unwrapParenthesisedSelects(Nodes& nodes, bool statementLevel) {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         Node& n = nodes[i];
         if (n.kind != NodeKind::Group) continue;
-        unwrapParenthesisedSelects(n.children);
+        unwrapParenthesisedSelects(n.children, false);
         const std::size_t first = nextSignificant(n.children, 0);
-        if (first == n.children.size() ||
-            !(n.children[first].isWord("SELECT") || n.children[first].isWord("WITH"))) {
+        if (first == n.children.size() || !(n.children[first].isWord("SELECT") || n.children[first].isWord("WITH"))) {
             continue;
         }
         const std::size_t p = previousSignificant(nodes, i);
-        const auto setOperator = [&nodes](std::size_t k) {
-            return nodes[k].isWord("UNION") || nodes[k].isWord("INTERSECT") || nodes[k].isWord("EXCEPT");
-        };
-        const bool bare = p == std::string::npos || setOperator(p) ||
-                          (nodes[p].isWord("ALL") && p > 0 && previousSignificant(nodes, p) != std::string::npos &&
-                           setOperator(previousSignificant(nodes, p)));
-        if (!bare) continue;
-        const std::array<Node, 6> prefix = {Node::word("SELECT"), Node::space(), Node::op("*"),
+        const std::size_t beforeAll =
+            p != std::string::npos && nodes[p].isWord("ALL") ? previousSignificant(nodes, p) : std::string::npos;
+        const std::size_t next = nextSignificant(nodes, i + 1);
+        const bool member =
+            (p != std::string::npos && isSetOperator(nodes[p])) ||
+            (beforeAll != std::string::npos && isSetOperator(nodes[beforeAll])) ||
+            (p == std::string::npos && (statementLevel || (next < nodes.size() && isSetOperator(nodes[next]))));
+        if (!member) continue;
+        const std::array<Node, 6> prefix = {Node::word("SELECT"), Node::space(),      Node::op("*"),
                                             Node::space(),        Node::word("FROM"), Node::space()};
         nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(i), prefix.begin(), prefix.end());
         i += prefix.size();
     }
 }
 
-std::pair<int, int> lineAndColumn(std::string_view text, std::size_t offset)
-{
+std::pair<int, int> lineAndColumn(std::string_view text, std::size_t offset) {
     int line = 1;
     std::size_t lineStart = 0;
     for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
@@ -181,8 +168,7 @@ std::pair<int, int> lineAndColumn(std::string_view text, std::size_t offset)
     return {line, static_cast<int>(offset - lineStart) + 1};
 }
 
-TokenSpan withoutOuterBlanks(TokenSpan tokens)
-{
+TokenSpan withoutOuterBlanks(TokenSpan tokens) {
     while (!tokens.empty() && tokens.front().kind == TokenKind::Space) tokens = tokens.subspan(1);
     while (!tokens.empty() && tokens.back().kind == TokenKind::Space) tokens = tokens.first(tokens.size() - 1);
     return tokens;
@@ -196,8 +182,7 @@ class StatementTranslator {
 public:
     StatementTranslator(std::string_view text, const Catalog& catalog) : text_(text), catalog_(catalog) {}
 
-    Translation statement(TokenSpan tokens)
-    {
+    Translation statement(TokenSpan tokens) {
         const TokenCursor head(tokens);
         if (head.atEnd()) throw invalidStatement();
         if (head.peekWord("BEGIN")) return block(tokens);
@@ -236,30 +221,27 @@ public:
                 if (c.peekWord("INDEX")) return sql(Kind::Dml, stmt, false);
                 throw invalidStatement();
             }
-            c.acceptWord("TEMP") || c.acceptWord("TEMPORARY");
+            if (!c.acceptWord("TEMP")) c.acceptWord("TEMPORARY");
             if (c.peekWord("TABLE") || c.peekWord("INDEX") || c.peekWord("VIEW")) return sql(Kind::Dml, stmt, false);
         }
         throw invalidStatement();
     }
 
-    std::vector<std::string> params() const { return params_.names(); }
-
 private:
     // The statement without a trailing ";"; anything but comments after it is a second statement.
-    static TokenSpan withoutTerminator(TokenSpan tokens)
-    {
+    static TokenSpan withoutTerminator(TokenSpan tokens) {
         const std::size_t semicolon = firstTopLevelSemicolon(tokens);
         if (semicolon == tokens.size()) return tokens;
         if (!TokenCursor(tokens.subspan(semicolon + 1)).atEnd()) throw notProperlyEnded();
         return tokens.first(semicolon);
     }
 
-    Translation sql(Kind kind, TokenSpan tokens, bool triggerBody)
-    {
+    Translation sql(Kind kind, TokenSpan tokens, bool triggerBody) {
         const ExpressionRewriter rewriter(catalog_, params_, {triggerBody});
         Nodes nodes = rewriter.rewrite(buildTree(tokens));
         rewriteOuterJoins(nodes);
-        if (kind == Kind::Query) unwrapParenthesisedSelects(nodes);
+        addOracleNullOrdering(nodes);
+        if (kind == Kind::Query) unwrapParenthesisedSelects(nodes, true);
         Translation t;
         t.kind = kind;
         t.sql = serialize(nodes);
@@ -268,8 +250,7 @@ private:
     }
 
     // The body of a trigger holds its own semicolons: only a ";" after the final END ends it.
-    Translation trigger(TokenSpan tokens)
-    {
+    Translation trigger(TokenSpan tokens) {
         const TokenCursor c(tokens);
         std::size_t last = c.lastTokenIndex();
         std::size_t end = tokens.size();
@@ -281,8 +262,7 @@ private:
         return sql(Kind::Dml, tokens.first(end), true);
     }
 
-    static Translation transactionEnd(Kind kind, TokenCursor& c)
-    {
+    static Translation transactionEnd(Kind kind, TokenCursor& c) {
         c.take();
         c.acceptWord("WORK");
         if (!c.atEnd()) throw notProperlyEnded();
@@ -292,8 +272,7 @@ private:
     }
 
     // SET ROLE r [IDENTIFIED BY p] / CREATE ROLE r [NOT IDENTIFIED | IDENTIFIED BY p]
-    Translation role(Kind kind, TokenCursor& c) const
-    {
+    Translation role(Kind kind, TokenCursor& c) const {
         Translation t;
         t.kind = kind;
         const auto name = namePart(c.peek());
@@ -318,8 +297,7 @@ private:
     }
 
     // CREATE SEQUENCE s [START WITH n] [INCREMENT BY n] [other Oracle options, ignored]
-    static Translation sequence(TokenCursor& c)
-    {
+    static Translation sequence(TokenCursor& c) {
         Translation t;
         t.kind = Kind::CreateSequence;
         const auto name = readDottedName(c);
@@ -332,13 +310,15 @@ private:
                 t.startWith = *n;
             } else if (c.acceptWord("INCREMENT")) {
                 const auto n = c.acceptWord("BY") ? readInteger(c) : std::nullopt;
-                if (!n || *n == 0) throw notProperlyEnded();
+                if (!n) throw notProperlyEnded();
+                if (*n == 0) throw zeroSequenceIncrement();
                 t.incrementBy = *n;
             } else if (c.acceptWord("MINVALUE") || c.acceptWord("MAXVALUE") || c.acceptWord("CACHE")) {
                 if (!readInteger(c)) throw notProperlyEnded();
             } else if (c.acceptWord("NOMINVALUE") || c.acceptWord("NOMAXVALUE") || c.acceptWord("NOCACHE") ||
                        c.acceptWord("CYCLE") || c.acceptWord("NOCYCLE") || c.acceptWord("ORDER") ||
                        c.acceptWord("NOORDER")) {
+                // Oracle tuning options: nothing to keep for the sequence store.
             } else {
                 throw notProperlyEnded();
             }
@@ -347,8 +327,7 @@ private:
     }
 
     // CREATE [OR REPLACE] FUNCTION|PROCEDURE name [(p [mode] [type], ...)] [RETURN type] AS|IS body
-    Translation routine(TokenSpan tokens) const
-    {
+    Translation routine(TokenSpan tokens) const {
         TokenCursor c(tokens);
         c.take();
         if (c.acceptWord("OR")) c.take();
@@ -360,7 +339,7 @@ private:
         t.name = name->text;
         if (c.acceptOp("(")) readRoutineParams(c, t.routineParams);
 
-        std::size_t bodyAfter = tokens.size();  // index of the AS/IS token
+        std::size_t bodyAfter = 0;  // index of the AS/IS (or RETURN) token
         if (c.peekWord("AS") || c.peekWord("IS")) {
             bodyAfter = c.tokenIndex();
         } else if (c.peekWord("RETURN")) {
@@ -369,12 +348,13 @@ private:
             throw invalidStatement();
         }
         // Without "RETURN type AS|IS" the body is the RETURN itself.
-        const std::size_t bodyBegin = bodyAfter < tokens.size() && !tokens[bodyAfter].isWord("RETURN")
-                                          ? tokens[bodyAfter].offset + tokens[bodyAfter].text.size()
-                                          : tokens[bodyAfter].offset;
+        const Token& marker = tokens[bodyAfter];
+        const std::size_t bodyBegin = marker.isWord("RETURN") ? marker.offset : marker.offset + marker.text.size();
         const std::size_t bodyEnd = tokens.back().offset + tokens.back().text.size();
         std::string_view body = text_.substr(bodyBegin, bodyEnd - bodyBegin);
-        const auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v'; };
+        const auto blank = [](char ch) {
+            return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v';
+        };
         while (!body.empty() && blank(body.front())) body.remove_prefix(1);
         while (!body.empty() && blank(body.back())) body.remove_suffix(1);
         if (body.empty()) throw invalidStatement();
@@ -382,8 +362,7 @@ private:
         return t;
     }
 
-    static void readRoutineParams(TokenCursor& c, std::vector<std::string>& out)
-    {
+    static void readRoutineParams(TokenCursor& c, std::vector<std::string>& out) {
         for (;;) {
             const auto param = namePart(c.peek());
             if (!param) throw invalidStatement();
@@ -406,8 +385,7 @@ private:
 
     // At "RETURN": the index of the AS/IS after a return type, or of the RETURN
     // when what follows is no type.
-    static std::size_t returnTypeEnd(TokenCursor& c)
-    {
+    static std::size_t returnTypeEnd(TokenCursor& c) {
         const std::size_t returnIndex = c.tokenIndex();
         c.take();
         int depth = 0;
@@ -426,8 +404,7 @@ private:
         return returnIndex;
     }
 
-    Translation block(TokenSpan tokens)
-    {
+    Translation block(TokenSpan tokens) {
         const TokenCursor c(tokens);
         const std::size_t begin = c.tokenIndex();
         std::size_t end = c.lastTokenIndex();
@@ -453,8 +430,7 @@ private:
     }
 
     // "name" or "name(args)" alone in a block; std::nullopt when the piece is something else.
-    std::optional<Translation> routineCall(TokenSpan piece)
-    {
+    std::optional<Translation> routineCall(TokenSpan piece) {
         TokenCursor c(piece);
         const std::size_t nameOffset = c.peek()->offset;
         const auto name = readDottedName(c);
@@ -491,6 +467,7 @@ private:
             const Nodes trimmed = trimmedCopy(written, 0, written.size());
             select.insert(select.end(), trimmed.begin(), trimmed.end());
             rewriteOuterJoins(select);
+            addOracleNullOrdering(select);
             t.sql = serialize(select);
         }
         return t;
@@ -503,14 +480,12 @@ private:
 
 }  // namespace
 
-bool isApplicationSchema(const std::string& upperName)
-{
+bool isApplicationSchema(const std::string& upperName) {
     return std::any_of(applicationSchemas.begin(), applicationSchemas.end(),
                        [&upperName](std::string_view s) { return equalsIgnoreCase(s, upperName); });
 }
 
-std::string physicalTableName(const std::string& upperSchema, const std::string& upperName)
-{
+std::string physicalTableName(const std::string& upperSchema, const std::string& upperName) {
     std::string out;
     out.reserve(upperSchema.size() + schemaSeparator.size() + upperName.size());
     out += upperSchema;
@@ -519,22 +494,19 @@ std::string physicalTableName(const std::string& upperSchema, const std::string&
     return out;
 }
 
-std::string logicalTableName(const std::string& physicalName)
-{
+std::string logicalTableName(const std::string& physicalName) {
     const std::size_t sep = physicalName.find(schemaSeparator);
     if (sep == std::string::npos || !isApplicationSchema(physicalName.substr(0, sep))) return physicalName;
     return physicalName.substr(0, sep) + "." + physicalName.substr(sep + schemaSeparator.size());
 }
 
-Translation translate(const std::string& oracleText, const Catalog& catalog)
-{
+Translation translate(const std::string& oracleText, const Catalog& catalog) {
     const std::vector<Token> tokens = tokenize(oracleText, LexMode::Strict);
     StatementTranslator translator(oracleText, catalog);
     return translator.statement(tokens);
 }
 
-std::vector<std::string> parameterNames(const std::string& oracleText)
-{
+std::vector<std::string> parameterNames(const std::string& oracleText) {
     ParameterNumbering numbering;
     for (const Token& t : tokenize(oracleText, LexMode::Tolerant)) {
         if (t.kind == TokenKind::Param) numbering.numberOf(t.paramName());

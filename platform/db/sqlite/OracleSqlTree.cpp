@@ -6,31 +6,36 @@ namespace vx::db::sqlite::rewrite {
 
 namespace {
 
-NodeKind nodeKindOf(TokenKind kind)
-{
+NodeKind nodeKindOf(TokenKind kind) {
     switch (kind) {
-    case TokenKind::Space: return NodeKind::Space;
-    case TokenKind::LineComment: return NodeKind::LineComment;
-    case TokenKind::BlockComment: return NodeKind::BlockComment;
-    case TokenKind::String: return NodeKind::String;
-    case TokenKind::QuotedIdent: return NodeKind::QuotedIdent;
-    case TokenKind::Number: return NodeKind::Number;
-    case TokenKind::Word: return NodeKind::Word;
-    case TokenKind::Param: return NodeKind::Param;
-    case TokenKind::Operator: return NodeKind::Operator;
+    case TokenKind::Space:
+        return NodeKind::Space;
+    case TokenKind::LineComment:
+        return NodeKind::LineComment;
+    case TokenKind::BlockComment:
+        return NodeKind::BlockComment;
+    case TokenKind::String:
+        return NodeKind::String;
+    case TokenKind::QuotedIdent:
+        return NodeKind::QuotedIdent;
+    case TokenKind::Number:
+        return NodeKind::Number;
+    case TokenKind::Word:
+        return NodeKind::Word;
+    case TokenKind::Param:
+        return NodeKind::Param;
+    case TokenKind::Operator:
+        return NodeKind::Operator;
     }
     return NodeKind::Operator;
 }
 
-bool isOuterJoinMark(const Nodes& children)
-{
+bool isOuterJoinMark(const Nodes& children) {
     const std::size_t plus = nextSignificant(children, 0);
-    return plus < children.size() && children[plus].isOp("+") &&
-           nextSignificant(children, plus + 1) == children.size();
+    return plus < children.size() && children[plus].isOp("+") && nextSignificant(children, plus + 1) == children.size();
 }
 
-void serializeInto(const Nodes& nodes, std::string& out, bool& needLineBreak)
-{
+void serializeInto(const Nodes& nodes, std::string& out, bool& needLineBreak) {
     for (const Node& n : nodes) {
         // A line comment swallows everything up to the line break, so one
         // moved next to other text must get its own.
@@ -53,8 +58,7 @@ void serializeInto(const Nodes& nodes, std::string& out, bool& needLineBreak)
 
 }  // namespace
 
-Nodes buildTree(std::span<const Token> tokens)
-{
+Nodes buildTree(std::span<const Token> tokens) {
     std::vector<Nodes> stack(1);
     for (const Token& t : tokens) {
         if (t.isOp("(")) {
@@ -77,22 +81,19 @@ Nodes buildTree(std::span<const Token> tokens)
     return std::move(stack.front());
 }
 
-std::string serialize(const Nodes& nodes)
-{
+std::string serialize(const Nodes& nodes) {
     std::string out;
     bool needLineBreak = false;
     serializeInto(nodes, out, needLineBreak);
     return out;
 }
 
-std::size_t nextSignificant(const Nodes& nodes, std::size_t from)
-{
+std::size_t nextSignificant(const Nodes& nodes, std::size_t from) {
     while (from < nodes.size() && !nodes[from].significant()) ++from;
     return from;
 }
 
-std::size_t previousSignificant(const Nodes& nodes, std::size_t before)
-{
+std::size_t previousSignificant(const Nodes& nodes, std::size_t before) {
     while (before > 0) {
         --before;
         if (nodes[before].significant()) return before;
@@ -100,15 +101,13 @@ std::size_t previousSignificant(const Nodes& nodes, std::size_t before)
     return std::string::npos;
 }
 
-Nodes trimmedCopy(const Nodes& nodes, std::size_t begin, std::size_t end)
-{
+Nodes trimmedCopy(const Nodes& nodes, std::size_t begin, std::size_t end) {
     while (begin < end && nodes[begin].kind == NodeKind::Space) ++begin;
     while (end > begin && nodes[end - 1].kind == NodeKind::Space) --end;
     return Nodes(nodes.begin() + static_cast<std::ptrdiff_t>(begin), nodes.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
-bool isEmptyGroup(const Node& node)
-{
+bool isEmptyGroup(const Node& node) {
     return node.kind == NodeKind::Group && nextSignificant(node.children, 0) == node.children.size();
 }
 

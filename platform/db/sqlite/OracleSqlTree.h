@@ -21,10 +21,10 @@ enum class NodeKind {
     QuotedIdent,
     Number,
     Word,
-    Name,      // dotted name after rewriting; `parts` holds its pieces
+    Name,  // dotted name after rewriting; `parts` holds its pieces
     Param,
     Operator,
-    Group,     // "(" children ")"
+    Group,          // "(" children ")"
     OuterJoinMark,  // "(+)", text as written
 };
 
@@ -40,13 +40,11 @@ struct Node {
     static Node space() { return leaf(NodeKind::Space, " "); }
     static Node group(std::vector<Node> children) { return Node{NodeKind::Group, {}, {}, std::move(children)}; }
 
-    bool significant() const
-    {
+    bool significant() const {
         return kind != NodeKind::Space && kind != NodeKind::LineComment && kind != NodeKind::BlockComment;
     }
     // Case-insensitive; `upperKeyword` is given in upper case.
-    bool isWord(std::string_view upperKeyword) const
-    {
+    bool isWord(std::string_view upperKeyword) const {
         return kind == NodeKind::Word && equalsIgnoreCase(text, upperKeyword);
     }
     bool isOp(std::string_view o) const { return kind == NodeKind::Operator && text == o; }

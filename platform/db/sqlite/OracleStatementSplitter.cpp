@@ -4,8 +4,7 @@ namespace vx::db::sqlite::rewrite {
 
 namespace {
 
-std::size_t nextTopLevelSemicolon(TokenSpan tokens, std::size_t from)
-{
+std::size_t nextTopLevelSemicolon(TokenSpan tokens, std::size_t from) {
     int depth = 0;
     for (std::size_t i = from; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
@@ -22,10 +21,11 @@ std::size_t nextTopLevelSemicolon(TokenSpan tokens, std::size_t from)
 
 }  // namespace
 
-std::size_t firstTopLevelSemicolon(TokenSpan tokens) { return nextTopLevelSemicolon(tokens, 0); }
+std::size_t firstTopLevelSemicolon(TokenSpan tokens) {
+    return nextTopLevelSemicolon(tokens, 0);
+}
 
-std::vector<TokenSpan> splitAtTopLevelSemicolons(TokenSpan tokens)
-{
+std::vector<TokenSpan> splitAtTopLevelSemicolons(TokenSpan tokens) {
     std::vector<TokenSpan> pieces;
     std::size_t begin = 0;
     for (;;) {

@@ -6,23 +6,29 @@ namespace vx::db::sqlite::rewrite {
 
 namespace {
 
-constexpr char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char upperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
-constexpr bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+constexpr bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 // Bytes of multi-byte UTF-8 (or Latin-1) characters count as letters.
-constexpr bool isIdentStart(char c)
-{
+constexpr bool isIdentStart(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || static_cast<unsigned char>(c) >= 0x80;
 }
-constexpr bool isIdentPart(char c) { return isIdentStart(c) || isDigit(c) || c == '$' || c == '#'; }
+constexpr bool isIdentPart(char c) {
+    return isIdentStart(c) || isDigit(c) || c == '$' || c == '#';
+}
 
 class Lexer {
 public:
     Lexer(std::string_view text, LexMode mode) : text_(text), mode_(mode) {}
 
-    std::vector<Token> run()
-    {
+    std::vector<Token> run() {
         std::vector<Token> out;
         out.reserve(text_.size() / 3 + 1);
         while (pos_ < text_.size()) out.push_back(next());
@@ -34,8 +40,7 @@ private:
 
     Token make(TokenKind kind, std::size_t begin) const { return {kind, text_.substr(begin, pos_ - begin), begin}; }
 
-    Token next()
-    {
+    Token next() {
         const std::size_t begin = pos_;
         const char c = text_[pos_];
         if (isSpace(c)) {
@@ -94,15 +99,13 @@ private:
     }
 
     // After a name, ")" or a literal a "." is a qualifier dot, not a number.
-    bool followsOperand() const
-    {
+    bool followsOperand() const {
         if (pos_ == 0) return false;
         const char p = text_[pos_ - 1];
         return isIdentPart(p) || p == '"' || p == ')' || p == '\'';
     }
 
-    void quoted(char quote, const RewriteError& unterminated)
-    {
+    void quoted(char quote, const RewriteError& unterminated) {
         ++pos_;
         while (pos_ < text_.size()) {
             if (text_[pos_] == quote) {
@@ -117,8 +120,7 @@ private:
         if (mode_ == LexMode::Strict) throw unterminated;
     }
 
-    void number()
-    {
+    void number() {
         while (isDigit(at(pos_))) ++pos_;
         if (at(pos_) == '.' && at(pos_ + 1) != '.') {
             ++pos_;
@@ -134,18 +136,25 @@ private:
         }
     }
 
-    static std::size_t operatorLength(char c, char n)
-    {
+    static std::size_t operatorLength(char c, char n) {
         switch (c) {
-        case '|': return n == '|' ? 2 : 1;
-        case '<': return (n == '=' || n == '>' || n == '<') ? 2 : 1;
-        case '>': return (n == '=' || n == '>') ? 2 : 1;
+        case '|':
+            return n == '|' ? 2 : 1;
+        case '<':
+            return (n == '=' || n == '>' || n == '<') ? 2 : 1;
+        case '>':
+            return (n == '=' || n == '>') ? 2 : 1;
         case '!':
-        case '^': return n == '=' ? 2 : 1;
-        case '=': return n == '>' ? 2 : 1;
-        case '*': return n == '*' ? 2 : 1;
-        case '.': return n == '.' ? 2 : 1;
-        default: return 1;
+        case '^':
+            return n == '=' ? 2 : 1;
+        case '=':
+            return n == '>' ? 2 : 1;
+        case '*':
+            return n == '*' ? 2 : 1;
+        case '.':
+            return n == '.' ? 2 : 1;
+        default:
+            return 1;
         }
     }
 
@@ -156,22 +165,21 @@ private:
 
 }  // namespace
 
-bool Token::isWord(std::string_view upperKeyword) const
-{
+bool Token::isWord(std::string_view upperKeyword) const {
     return kind == TokenKind::Word && equalsIgnoreCase(text, upperKeyword);
 }
 
-std::vector<Token> tokenize(std::string_view text, LexMode mode) { return Lexer(text, mode).run(); }
+std::vector<Token> tokenize(std::string_view text, LexMode mode) {
+    return Lexer(text, mode).run();
+}
 
-std::string toUpperAscii(std::string_view s)
-{
+std::string toUpperAscii(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = upperAscii(c);
     return out;
 }
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b)
-{
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (upperAscii(a[i]) != upperAscii(b[i])) return false;

@@ -16,9 +16,9 @@ enum class TokenKind {
     String,        // '...' with '' inside
     QuotedIdent,   // "..." with "" inside
     Number,
-    Word,          // identifier or keyword, unquoted
-    Param,         // :name or :digits
-    Operator,      // punctuation and operators, "::" and ":=" as one token
+    Word,      // identifier or keyword, unquoted
+    Param,     // :name or :digits
+    Operator,  // punctuation and operators, "::" and ":=" as one token
 };
 
 struct Token {
@@ -26,8 +26,7 @@ struct Token {
     std::string_view text;
     std::size_t offset = 0;  // position in the statement text
 
-    bool significant() const
-    {
+    bool significant() const {
         return kind != TokenKind::Space && kind != TokenKind::LineComment && kind != TokenKind::BlockComment;
     }
     bool isOp(std::string_view op) const { return kind == TokenKind::Operator && text == op; }

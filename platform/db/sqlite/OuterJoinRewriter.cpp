@@ -13,18 +13,16 @@ namespace {
 constexpr std::size_t npos = std::string::npos;
 
 // Keywords that end a FROM list or a WHERE clause at the same nesting level.
-bool endsClause(const Node& n)
-{
-    static constexpr std::array<std::string_view, 15> keywords = {
-        "GROUP", "ORDER", "HAVING", "UNION", "INTERSECT", "EXCEPT", "MINUS", "CONNECT",
-        "START", "FOR",   "LIMIT",  "OFFSET", "FETCH",   "WINDOW", "RETURNING"};
+bool endsClause(const Node& n) {
+    static constexpr std::array<std::string_view, 15> keywords = {"GROUP",  "ORDER",  "HAVING",  "UNION",  "INTERSECT",
+                                                                  "EXCEPT", "MINUS",  "CONNECT", "START",  "FOR",
+                                                                  "LIMIT",  "OFFSET", "FETCH",   "WINDOW", "RETURNING"};
     if (n.isOp(";")) return true;
     if (n.kind != NodeKind::Word) return false;
     return std::any_of(keywords.begin(), keywords.end(), [&n](std::string_view k) { return n.isWord(k); });
 }
 
-bool isSubquery(const Node& n)
-{
+bool isSubquery(const Node& n) {
     if (n.kind != NodeKind::Group) return false;
     const std::size_t first = nextSignificant(n.children, 0);
     return first < n.children.size() && (n.children[first].isWord("SELECT") || n.children[first].isWord("WITH"));
@@ -35,15 +33,13 @@ struct Range {
     std::size_t end = 0;
 };
 
-Range trimmed(const Nodes& nodes, Range r)
-{
+Range trimmed(const Nodes& nodes, Range r) {
     while (r.begin < r.end && nodes[r.begin].kind == NodeKind::Space) ++r.begin;
     while (r.end > r.begin && nodes[r.end - 1].kind == NodeKind::Space) --r.end;
     return r;
 }
 
-std::string qualifierOf(const Node& name)
-{
+std::string qualifierOf(const Node& name) {
     std::string q;
     for (std::size_t i = 0; i + 1 < name.parts.size(); ++i) {
         if (!q.empty()) q += '.';
@@ -52,8 +48,7 @@ std::string qualifierOf(const Node& name)
     return q;
 }
 
-bool containsMark(const Nodes& nodes, std::size_t begin, std::size_t end)
-{
+bool containsMark(const Nodes& nodes, std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
         const Node& n = nodes[i];
         if (n.kind == NodeKind::OuterJoinMark) return true;
@@ -64,8 +59,7 @@ bool containsMark(const Nodes& nodes, std::size_t begin, std::size_t end)
 
 // Qualifiers of the columns marked with "(+)", sub-queries excluded (their
 // own markers were handled with them).
-void markedQualifiers(const Nodes& nodes, std::size_t begin, std::size_t end, std::vector<std::string>& out)
-{
+void markedQualifiers(const Nodes& nodes, std::size_t begin, std::size_t end, std::vector<std::string>& out) {
     for (std::size_t i = begin; i < end; ++i) {
         const Node& n = nodes[i];
         if (n.kind == NodeKind::Group && !isSubquery(n)) {
@@ -83,8 +77,7 @@ void markedQualifiers(const Nodes& nodes, std::size_t begin, std::size_t end, st
 
 // Qualifiers of every column the term refers to, sub-queries included
 // (a correlated sub-query ties the term to the outer tables too).
-void referencedQualifiers(const Nodes& nodes, std::size_t begin, std::size_t end, std::vector<std::string>& out)
-{
+void referencedQualifiers(const Nodes& nodes, std::size_t begin, std::size_t end, std::vector<std::string>& out) {
     for (std::size_t i = begin; i < end; ++i) {
         const Node& n = nodes[i];
         if (n.kind == NodeKind::Group) referencedQualifiers(n.children, 0, n.children.size(), out);
@@ -92,8 +85,7 @@ void referencedQualifiers(const Nodes& nodes, std::size_t begin, std::size_t end
     }
 }
 
-Nodes withoutMarks(const Nodes& nodes, std::size_t begin, std::size_t end)
-{
+Nodes withoutMarks(const Nodes& nodes, std::size_t begin, std::size_t end) {
     Nodes out;
     out.reserve(end - begin);
     for (std::size_t i = begin; i < end; ++i) {
@@ -108,14 +100,12 @@ Nodes withoutMarks(const Nodes& nodes, std::size_t begin, std::size_t end)
     return out;
 }
 
-void appendRange(Nodes& out, const Nodes& from, Range r)
-{
+void appendRange(Nodes& out, const Nodes& from, Range r) {
     out.insert(out.end(), from.begin() + static_cast<std::ptrdiff_t>(r.begin),
                from.begin() + static_cast<std::ptrdiff_t>(r.end));
 }
 
-void appendKeyword(Nodes& out, const char* keyword)
-{
+void appendKeyword(Nodes& out, const char* keyword) {
     out.push_back(Node::space());
     out.push_back(Node::word(keyword));
     out.push_back(Node::space());
@@ -130,8 +120,7 @@ struct FromItem {
     std::vector<std::size_t> dependsOn;  // items the ON condition refers to
 };
 
-FromItem describeItem(const Nodes& nodes, Range r)
-{
+FromItem describeItem(const Nodes& nodes, Range r) {
     FromItem item{r, {}, false, false, {}, {}};
     std::vector<std::size_t> significant;
     for (std::size_t i = r.begin; i < r.end; ++i) {
@@ -149,8 +138,7 @@ FromItem describeItem(const Nodes& nodes, Range r)
     return item;
 }
 
-std::vector<Range> splitAt(const Nodes& nodes, Range r, const auto& isSeparator)
-{
+std::vector<Range> splitAt(const Nodes& nodes, Range r, const auto& isSeparator) {
     std::vector<Range> parts;
     std::size_t begin = r.begin;
     for (std::size_t i = r.begin; i <= r.end; ++i) {
@@ -164,8 +152,7 @@ std::vector<Range> splitAt(const Nodes& nodes, Range r, const auto& isSeparator)
 
 // The WHERE clause's top-level AND-terms; a top-level OR makes the whole
 // clause one term. AND inside BETWEEN ... AND and CASE ... END is not a split.
-std::vector<Range> conjuncts(const Nodes& nodes, Range where)
-{
+std::vector<Range> conjuncts(const Nodes& nodes, Range where) {
     std::vector<std::size_t> splits;
     int caseDepth = 0;
     bool betweenOpen = false;
@@ -193,8 +180,7 @@ std::vector<Range> conjuncts(const Nodes& nodes, Range where)
                    [&splits](std::size_t i) { return std::binary_search(splits.begin(), splits.end(), i); });
 }
 
-std::optional<std::size_t> findItem(const std::vector<FromItem>& items, const std::string& qualifier)
-{
+std::optional<std::size_t> findItem(const std::vector<FromItem>& items, const std::string& qualifier) {
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (!items[i].key.empty() && items[i].key == qualifier) return i;
     }
@@ -202,8 +188,7 @@ std::optional<std::size_t> findItem(const std::vector<FromItem>& items, const st
 }
 
 // Optional items in FROM order, each after the optional items its ON uses.
-std::vector<std::size_t> joinOrder(const std::vector<FromItem>& items)
-{
+std::vector<std::size_t> joinOrder(const std::vector<FromItem>& items) {
     std::vector<std::size_t> order;
     std::vector<bool> placed(items.size(), false);
     std::size_t pending = 0;
@@ -226,8 +211,7 @@ std::vector<std::size_t> joinOrder(const std::vector<FromItem>& items)
 }
 
 // Rewrites the SELECT starting at nodes[select]; its clauses lie before `regionEnd`.
-void rewriteSelect(Nodes& nodes, std::size_t select, std::size_t regionEnd)
-{
+void rewriteSelect(Nodes& nodes, std::size_t select, std::size_t regionEnd) {
     std::size_t from = npos;
     for (std::size_t i = select + 1; i < regionEnd && !endsClause(nodes[i]); ++i) {
         if (nodes[i].isWord("FROM")) {
@@ -250,12 +234,12 @@ void rewriteSelect(Nodes& nodes, std::size_t select, std::size_t regionEnd)
     }
 
     const std::vector<Range> terms = conjuncts(nodes, {where + 1, whereEnd});
-    std::vector<Range> kept;
+    std::vector<Nodes> kept;  // terms staying in the WHERE clause
     for (const Range term : terms) {
         std::vector<std::string> marked;
         markedQualifiers(nodes, term.begin, term.end, marked);
         if (marked.empty()) {
-            kept.push_back(term);
+            kept.push_back(trimmedCopy(nodes, term.begin, term.end));
             continue;
         }
         std::optional<std::size_t> optional;
@@ -279,15 +263,16 @@ void rewriteSelect(Nodes& nodes, std::size_t select, std::size_t regionEnd)
     if (std::any_of(items.begin(), items.end(), [](const FromItem& i) { return i.hasAnsiJoin; })) {
         throw outerJoinWithAnsiJoin();
     }
+    std::vector<std::size_t> order = joinOrder(items);
     if (std::all_of(items.begin(), items.end(), [](const FromItem& i) { return i.optional; })) {
-        // A single table outer-joined to nothing: Oracle ignores the markers.
-        Nodes clause = withoutMarks(nodes, where + 1, whereEnd);
-        nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(where + 1),
-                    nodes.begin() + static_cast<std::ptrdiff_t>(whereEnd));
-        nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(where + 1), clause.begin(), clause.end());
-        return;
+        // Nothing to be outer-joined to: the first table is an ordinary one,
+        // and its marked terms are plain filters (as Oracle reads them).
+        FromItem& base = items[order.front()];
+        base.optional = false;
+        kept.insert(kept.end(), std::make_move_iterator(base.on.begin()), std::make_move_iterator(base.on.end()));
+        base.on.clear();
+        order.erase(order.begin());
     }
-    const std::vector<std::size_t> order = joinOrder(items);
 
     Nodes rebuilt;
     std::size_t lead = from + 1;
@@ -327,7 +312,7 @@ void rewriteSelect(Nodes& nodes, std::size_t select, std::size_t regionEnd)
         appendRange(rebuilt, nodes, {where + 1, whereLead});
         for (std::size_t k = 0; k < kept.size(); ++k) {
             if (k > 0) appendKeyword(rebuilt, "AND");
-            appendRange(rebuilt, nodes, kept[k]);
+            rebuilt.insert(rebuilt.end(), kept[k].begin(), kept[k].end());
         }
     }
     appendRange(rebuilt, nodes, whereTail);
@@ -340,8 +325,7 @@ void rewriteSelect(Nodes& nodes, std::size_t select, std::size_t regionEnd)
 
 }  // namespace
 
-void rewriteOuterJoins(Nodes& nodes)
-{
+void rewriteOuterJoins(Nodes& nodes) {
     std::vector<std::size_t> selects;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (nodes[i].kind == NodeKind::Group) rewriteOuterJoins(nodes[i].children);

@@ -1,0 +1,72 @@
+#include "platform/ui/Application.h"
+
+#include "platform/Exception.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace vx::ui {
+
+namespace {
+// A QApplication of our own needs argc/argv that outlive it.
+int ownArgc = 1;
+char ownArgv0[] = "vorex";
+char* ownArgv[] = {ownArgv0, nullptr};
+}  // namespace
+
+Application::Application() : dialogs_(std::make_unique<QtDialogs>()) {
+    // The host's application object is reused; a host without one gets ours.
+    if (!QCoreApplication::instance()) ownApp_ = std::make_unique<QApplication>(ownArgc, ownArgv);
+    setObjectName(QStringLiteral("Application"));
+}
+
+Application::~Application() {
+    hidden_.reset();  // destroys the forms it owns
+    // Children (data module, ...) go with QObject's destructor, before ownApp_.
+    const auto kids = children();
+    for (QObject* child : kids) delete child;  // Qt parent ownership
+}
+
+QWidget& Application::hiddenWindow() {
+    if (!hidden_) {
+        hidden_ = std::make_unique<QWidget>();
+        hidden_->setObjectName(QStringLiteral("ApplicationWindow"));
+    }
+    return *hidden_;
+}
+
+void Application::handleNeeded() { (void)hiddenWindow().winId(); }
+
+std::unique_ptr<Dialogs> Application::setDialogs(std::unique_ptr<Dialogs> d) {
+    std::unique_ptr<Dialogs> old = std::move(dialogs_);
+    dialogs_ = d ? std::move(d) : std::make_unique<QtDialogs>();
+    return old;
+}
+
+void Application::handleException(const std::exception& e) {
+    if (dynamic_cast<const EAbort*>(&e)) return;
+    if (onException_) {
+        try {
+            onException_(e);
+            return;
+        } catch (...) {
+            // The handler itself failed: fall back to a plain box below.
+        }
+    }
+    const auto* ex = dynamic_cast<const Exception*>(&e);
+    dialogs_->messageBox(MessageKind::Error, Buttons::Ok, ex ? ex->message() : QString::fromLocal8Bit(e.what()));
+}
+
+void Application::handleCurrentException() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        handleException(e);
+    } catch (...) {
+        handleException(Exception(QStringLiteral("Unknown failure")));
+    }
+}
+
+QString Application::executableDir() { return QCoreApplication::applicationDirPath(); }
+
+}  // namespace vx::ui
