@@ -23,6 +23,8 @@
 namespace vx::ui {
 
 class GridLocalizer : public QObject {
+    Q_OBJECT
+
 public:
     explicit GridLocalizer(QObject* owner = nullptr);
 

@@ -18,6 +18,8 @@ namespace vx::ui {
 using CaptionTable = std::map<QString, QStringList>;
 
 class LangDispatcher : public QObject {
+    Q_OBJECT
+
 public:
     explicit LangDispatcher(QObject* owner = nullptr);
 

@@ -21,6 +21,8 @@ SequenceStore::SequenceStore(const std::string& mainPath) {
         throw EDatabaseError("ORA-02289: sequence store unavailable: " + msg);
     }
     sqlite3_busy_timeout(db_, 10000);
+    // Each value is its own durable commit; the write-ahead log keeps that cheap.
+    if (path != ":memory:") sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     char* err = nullptr;
     if (sqlite3_exec(db_,
                      "CREATE TABLE IF NOT EXISTS VX_SEQUENCE_VALUE (NAME TEXT PRIMARY KEY, VALUE NUMBER NOT NULL)",

@@ -1,0 +1,85 @@
+#include "host/HostOptions.h"
+
+namespace vx::host {
+
+QString usageText() {
+    return QStringLiteral(
+        "Usage: vorex-host [options]\n"
+        "Demo host of the Vorex module: opens the embedded database, hands its session to the module\n"
+        "and offers the module's screens and prints from its menus.\n"
+        "\n"
+        "  --db FILE        database file (default var/demo.db under the working folder);\n"
+        "                   created with demo data on first run\n"
+        "  --lang N         interface language handed to the module: 1 Portuguese, 2 Spanish, 3 English\n"
+        "  --company N      company the session works for (default 1)\n"
+        "  --user NAME      database user of the session (default DEMO)\n"
+        "  --scale N        size of the demo data when the database is created (default 1)\n"
+        "  --seed N         seed of the demo data (default 1)\n"
+        "  --module FILE    the module library (default ../lib/libvorex_module.so next to this program)\n"
+        "  --tour DIR       without a display: start up, write screenshots of what a user would see\n"
+        "                   into DIR as PNG files, list them and exit\n"
+        "  --help           this text\n"
+        "\n"
+        "The role password is the setting RolePassword of vorex_module.ini next to this program\n"
+        "(group [Database]) or VOREX_ROLE_PASSWORD; the first run writes the setting.\n");
+}
+
+std::optional<HostOptions> parseOptions(const QStringList& args, QString& error) {
+    HostOptions o;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&]() -> std::optional<QString> {
+            if (i + 1 >= args.size()) {
+                error = a + QStringLiteral(" needs a value");
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        auto number = [&](int& out) {
+            const auto v = value();
+            if (!v) return false;
+            bool ok = false;
+            out = v->toInt(&ok);
+            if (!ok) error = a + QStringLiteral(": '") + *v + QStringLiteral("' is not a whole number");
+            return ok;
+        };
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            o.help = true;
+        } else if (a == QLatin1String("--db")) {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            o.db = *v;
+        } else if (a == QLatin1String("--lang")) {
+            if (!number(o.language)) return std::nullopt;
+        } else if (a == QLatin1String("--company")) {
+            if (!number(o.company)) return std::nullopt;
+        } else if (a == QLatin1String("--user")) {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            o.user = v->toUpper();
+        } else if (a == QLatin1String("--scale")) {
+            if (!number(o.scale) || o.scale < 1) {
+                if (error.isEmpty()) error = QStringLiteral("--scale must be 1 or more");
+                return std::nullopt;
+            }
+        } else if (a == QLatin1String("--seed")) {
+            int s = 0;
+            if (!number(s)) return std::nullopt;
+            o.seed = static_cast<unsigned>(s);
+        } else if (a == QLatin1String("--module")) {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            o.modulePath = *v;
+        } else if (a == QLatin1String("--tour")) {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            o.tourDir = *v;
+        } else {
+            error = QStringLiteral("unknown option ") + a;
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace vx::host

@@ -1,0 +1,27 @@
+#pragma once
+// Command-line options of the demo host.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vx::host {
+
+struct HostOptions {
+    QString db = QStringLiteral("var/demo.db");
+    int language = 1;
+    int company = 1;
+    QString user = QStringLiteral("DEMO");
+    int scale = 1;
+    unsigned seed = 1;
+    QString modulePath;   // empty: next to the executable, ../lib/libvorex_module.so
+    QString tourDir;      // headless tour into this folder
+    bool help = false;
+};
+
+// Parses argv; on a bad option returns nothing and fills `error`.
+std::optional<HostOptions> parseOptions(const QStringList& args, QString& error);
+QString usageText();
+
+}  // namespace vx::host

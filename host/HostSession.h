@@ -1,0 +1,34 @@
+#pragma once
+// The host's own database connection and the hand-over of its parameters.
+
+#include "host/HostOptions.h"
+#include "platform/db/Database.h"
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+
+namespace vx::host {
+
+class HostSession {
+public:
+    // Opens the host's connection as the session user, with the role, the
+    // session settings and the company.
+    HostSession(const HostOptions& options, const QString& rolePassword);
+
+    vx::db::Database& database() { return *database_; }
+    vx::db::DbHandle handle() const { return database_->handle(); }
+
+    // Writes the parameters the module takes over into vorex.vorex_session.
+    void writeHandOver(const HostOptions& options);
+
+    // The company the session works for, as the server says.
+    QString companyName();
+    QImage companyLogo();
+
+private:
+    std::unique_ptr<vx::db::Database> database_;
+};
+
+}  // namespace vx::host

@@ -1,0 +1,87 @@
+// vorex-host: the demo host application of the Vorex module.
+#include "host/DemoDatabase.h"
+#include "host/HostMainWindow.h"
+#include "host/HostOptions.h"
+#include "host/HostSession.h"
+#include "host/ModuleLoader.h"
+#include "host/Tour.h"
+#include "platform/Exception.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QMessageBox>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+int fail(const QString& message, bool gui) {
+    std::fprintf(stderr, "vorex-host: %s\n", message.toLocal8Bit().constData());
+    if (gui && QApplication::instance()) QMessageBox::critical(nullptr, QStringLiteral("Vorex"), message);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The tour runs without a display.
+    bool headless = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--tour" || std::string(argv[i]) == "--help") headless = true;
+    if (headless && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("LANG") || std::string(std::getenv("LANG")).empty()) setenv("LANG", "pt_BR.UTF-8", 1);
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+        const std::string dir = "/tmp/vorex-runtime-" + std::to_string(getuid());
+        mkdir(dir.c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vorex-host"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Vorex"));
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+
+    QString error;
+    const auto options = vx::host::parseOptions(QApplication::arguments(), error);
+    if (!options) {
+        std::fprintf(stderr, "vorex-host: %s\n%s", error.toLocal8Bit().constData(),
+                     vx::host::usageText().toLocal8Bit().constData());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(vx::host::usageText().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    const bool gui = options->tourDir.isEmpty();
+    try {
+        if (vx::host::ensureDemoDatabase(options->db, options->scale, options->seed))
+            std::fprintf(stderr, "vorex-host: created the demo database %s\n",
+                         QDir(options->db).absolutePath().toLocal8Bit().constData());
+        vx::host::HostSession session(*options, vx::host::ensureRolePassword());
+        session.writeHandOver(*options);
+        const auto module = std::make_unique<vx::host::ModuleLoader>(
+            options->modulePath.isEmpty() ? vx::host::ModuleLoader::defaultPath() : options->modulePath);
+        module->dbSync(session.handle());
+
+        vx::host::HostMainWindow window(session);
+        if (!gui) {
+            vx::host::Tour tour(options->tourDir);
+            tour.shoot(window, QStringLiteral("01-main-window"));
+            window.close();
+            for (const QString& f : tour.files()) std::printf("%s\n", f.toLocal8Bit().constData());
+            return 0;
+        }
+        window.show();
+        return app.exec();
+    } catch (const vx::Exception& e) {
+        return fail(e.message(), gui);
+    } catch (const std::exception& e) {
+        return fail(QString::fromLocal8Bit(e.what()), gui);
+    }
+}

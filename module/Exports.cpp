@@ -1,0 +1,39 @@
+// The functions the host calls by name. Nothing else of the module is visible.
+#include "data/ModuleApplication.h"
+#include "data/U_Datamodule_Library.h"
+#include "module/ModuleLifecycle.h"
+
+#include <cstdint>
+
+#define VOREX_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+int languageFrom(const QString& text) {
+    bool ok = false;
+    const int language = text.trimmed().toInt(&ok);
+    return ok ? language : 1;
+}
+
+}  // namespace
+
+// Attaches the module to the host's session (the handle of its open connection).
+VOREX_EXPORT void DBSync(std::int32_t /*ignored*/, std::uint32_t hostHandle, std::int32_t /*ignored*/) {
+    using vx::data::DataModule_Library;
+    auto& app = vx::data::moduleApplication();
+    app.handleNeeded();
+    // The error dialog's Translate becomes the handler once that dialog exists.
+    vx::db::Database& db = *DataModule_Library->Database1;
+    db.closeDataSets();
+    db.close();
+    db.setHandle(hostHandle);
+    const QString params = DataModule_Library->GetParametrosSessao();
+    db.setHandle(0);
+    db.setParamsText(params);
+    db.setHandle(hostHandle);
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(
+        languageFrom(db.paramValue(QStringLiteral("LANGUAGE"))));
+}
+
+// Frees the shared objects; the host unloads the module next.
+VOREX_EXPORT void LibExit() { vx::module::libExit(); }

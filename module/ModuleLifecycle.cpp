@@ -1,0 +1,51 @@
+#include "module/ModuleLifecycle.h"
+
+#include "data/ModuleApplication.h"
+#include "data/U_Datamodule_Library.h"
+#include "platform/db/Variant.h"
+
+#include <memory>
+
+namespace vx::module {
+
+namespace {
+// The application object lives from load to unload.
+std::unique_ptr<vx::ui::Application>& applicationHolder() {
+    static std::unique_ptr<vx::ui::Application> holder;
+    return holder;
+}
+}  // namespace
+
+void startUp() {
+    auto& holder = applicationHolder();
+    if (!holder) holder = std::make_unique<vx::ui::Application>();
+    vx::data::ModuleApplication = holder.get();
+    // Owned by the application object, as every shared object of the module.
+    vx::data::DataModule_Library = new vx::data::TDataModule_Library(holder.get());  // Qt parent ownership
+    vx::db::FormatSettings::current().shortDateFormat = QStringLiteral("dd/mm/yyyy");
+}
+
+void libExit() {
+    if (auto* app = vx::data::ModuleApplication) app->setOnException({});  // the handler's dialog is going away
+    if (auto* dm = vx::data::DataModule_Library) {
+        vx::data::DataModule_Library = nullptr;
+        delete dm;  // closes Database1; the host's connection stays open
+    }
+}
+
+void load() {
+    // Service registrations and the bank-slip map come first, then the start-up block.
+    startUp();
+}
+
+void unload() {
+    vx::data::DataModule_Library = nullptr;
+    vx::data::ModuleApplication = nullptr;
+    applicationHolder().reset();  // destroys whatever it still owns
+}
+
+}  // namespace vx::module
+
+// One constructor and one destructor run the sequences, in this order.
+__attribute__((constructor)) static void vorexModuleLoad() { vx::module::load(); }
+__attribute__((destructor)) static void vorexModuleUnload() { vx::module::unload(); }

@@ -1,0 +1,75 @@
+#include "platform/dotmatrix/PageModel.h"
+
+#include "platform/dotmatrix/RightAlignment.h"
+
+#include <algorithm>
+
+namespace vx::dotmatrix {
+
+namespace {
+
+// Texts from the database are almost always composed already; skip the
+// normaliser for plain text below the first combining mark.
+QString composed(const QString& text) {
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x300; });
+    return plain ? text : text.normalized(QString::NormalizationForm_C);
+}
+
+}  // namespace
+
+int PageModel::itemCount() const {
+    int count = 0;
+    for (const Page& page : pages) count += static_cast<int>(page.items.size());
+    return count;
+}
+
+int printedLength(QStringView text) {
+    int length = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+        ++length;
+    }
+    return length;
+}
+
+JobComposer::JobComposer(const PageSetup& setup, const QString& title) {
+    setup.validate();
+    model_.setup = setup;
+    model_.title = title;
+    model_.pages.emplace_back();
+}
+
+bool JobComposer::accepts(int line, int column, const QString& text) const {
+    return !text.isEmpty() && line >= 1 && line <= kMaxItemLine && column >= 1 && column <= model_.setup.columns;
+}
+
+void JobComposer::place(int line, int column, const QString& text, const Style& style) {
+    if (!accepts(line, column, text)) return;
+    add(line, column, composed(text), style);
+}
+
+void JobComposer::placeRightAligned(int line, int column, const QString& text, const Style& style) {
+    if (!accepts(line, column, text)) return;
+    QString normal = composed(text);
+    const int start = rightAlignedStart(column, printedLength(normal), style, model_.setup.defaultSize);
+    add(line, start, std::move(normal), style);
+}
+
+void JobComposer::add(int line, int column, QString&& text, const Style& style) {
+    model_.pages.back().items.push_back(PlacedItem{line, column, style, std::move(text)});
+}
+
+void JobComposer::newPage() {
+    model_.pages.emplace_back();
+}
+
+PageModel JobComposer::finish() && {
+    for (Page& page : model_.pages) {
+        std::stable_sort(page.items.begin(), page.items.end(), [](const PlacedItem& a, const PlacedItem& b) {
+            return a.line != b.line ? a.line < b.line : a.column < b.column;
+        });
+    }
+    return std::move(model_);
+}
+
+}  // namespace vx::dotmatrix

@@ -1,0 +1,143 @@
+#include "platform/soap/TypeInfo.h"
+
+#include "platform/soap/Record.h"
+#include "platform/soap/SoapError.h"
+#include "platform/soap/XmlNamespaces.h"
+
+#include <array>
+
+namespace vx::soap {
+namespace {
+
+struct BuiltinName {
+    Builtin builtin;
+    const char* name;
+};
+
+constexpr std::array<BuiltinName, 13> kBuiltinNames{{{Builtin::String, "string"},
+                                                     {Builtin::Int, "int"},
+                                                     {Builtin::Long, "long"},
+                                                     {Builtin::Short, "short"},
+                                                     {Builtin::UnsignedByte, "unsignedByte"},
+                                                     {Builtin::Boolean, "boolean"},
+                                                     {Builtin::Decimal, "decimal"},
+                                                     {Builtin::DateTime, "dateTime"},
+                                                     {Builtin::AnyType, "anyType"},
+                                                     {Builtin::Double, "double"},
+                                                     {Builtin::Float, "float"},
+                                                     {Builtin::Base64Binary, "base64Binary"},
+                                                     {Builtin::Xml, "xml"}}};
+
+}  // namespace
+
+TypeInfo::TypeInfo(TypeKind kind, QString unit, QString className, QString xmlName, QString ns)
+    : kind_(kind), className_(std::move(className)), unit_(std::move(unit)), xmlName_(std::move(xmlName)),
+      ns_(std::move(ns)) {}
+
+QString builtinName(Builtin builtin) { return QString::fromLatin1(kBuiltinNames[static_cast<int>(builtin)].name); }
+
+BuiltinType::BuiltinType(Builtin builtin, const char* name)
+    : TypeInfo(TypeKind::Builtin, QString(), QString::fromLatin1(name), QString::fromLatin1(name), xmlns::kSchema),
+      builtin_(builtin) {}
+
+const BuiltinType& BuiltinType::of(Builtin builtin) {
+    // Built once, on first use; read-only afterwards.
+    static const std::array<BuiltinType, 13> types = [] {
+        return std::array<BuiltinType, 13>{
+            BuiltinType(Builtin::String, "string"),      BuiltinType(Builtin::Int, "int"),
+            BuiltinType(Builtin::Long, "long"),          BuiltinType(Builtin::Short, "short"),
+            BuiltinType(Builtin::UnsignedByte, "unsignedByte"), BuiltinType(Builtin::Boolean, "boolean"),
+            BuiltinType(Builtin::Decimal, "decimal"),    BuiltinType(Builtin::DateTime, "dateTime"),
+            BuiltinType(Builtin::AnyType, "anyType"),    BuiltinType(Builtin::Double, "double"),
+            BuiltinType(Builtin::Float, "float"),        BuiltinType(Builtin::Base64Binary, "base64Binary"),
+            BuiltinType(Builtin::Xml, "xml")};
+    }();
+    return types[static_cast<int>(builtin)];
+}
+
+const BuiltinType* BuiltinType::byName(QStringView xmlName) {
+    for (const BuiltinName& b : kBuiltinNames)
+        if (xmlName == QLatin1String(b.name)) return &of(b.builtin);
+    return nullptr;
+}
+
+void EnumType::addValue(const QString& name, const QString& xmlName) {
+    names_.push_back(name);
+    texts_.push_back(xmlName.isEmpty() ? name : xmlName);
+}
+
+int EnumType::ordinalOf(QStringView text) const {
+    for (std::size_t i = 0; i < texts_.size(); ++i)
+        if (texts_[i] == text) return static_cast<int>(i);
+    return -1;
+}
+
+QString FieldInfo::elementNamespace() const {
+    if (unqualified()) return {};
+    if (reference() && !ns.isEmpty()) return ns;
+    return declaringType->ns();
+}
+
+const QString& FieldInfo::effectiveItemName() const {
+    if (!itemName.isEmpty() || type->kind() != TypeKind::Array) return itemName;
+    return static_cast<const ArrayType*>(type)->itemName();
+}
+
+void RecordType::setElementOf(const RecordType* typeClass) {
+    elementOf_ = typeClass;
+    base_ = typeClass;
+}
+
+FieldInfo& RecordType::addField(const QString& name, const TypeInfo* type, int flags) {
+    if (sealed_) throw SoapError(QStringLiteral("Record type '%1' is sealed").arg(className()));
+    FieldInfo f;
+    f.name = name;
+    f.elementName = name;
+    f.type = type;
+    f.flags = flags;
+    ownFields_.push_back(std::move(f));
+    return ownFields_.back();
+}
+
+void RecordType::seal() {
+    if (sealed_) return;
+    if (base_ && !base_->sealed())
+        throw SoapError(QStringLiteral("Record type '%1': base '%2' is not sealed").arg(className(), base_->className()));
+    if (base_) fields_.assign(base_->fields_.begin(), base_->fields_.end());
+    for (FieldInfo& f : ownFields_) {
+        if (!f.type) throw SoapError(QStringLiteral("Field '%1' of '%2' has no type").arg(f.name, className()));
+        f.declaringType = this;
+        fields_.push_back(&f);
+    }
+    sealed_ = true;
+}
+
+bool RecordType::derivesFrom(const RecordType& other) const {
+    for (const RecordType* t = this; t; t = t->base_)
+        if (t == &other) return true;
+    return false;
+}
+
+int RecordType::indexOf(QStringView name) const {
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i]->name == name) return static_cast<int>(i);
+    return -1;
+}
+
+int RecordType::indexOfElement(QStringView elementName, int hint) const {
+    const int n = fieldCount();
+    if (n == 0) return -1;
+    if (hint < 0 || hint >= n) hint = 0;
+    for (int k = 0; k < n; ++k) {
+        const int i = (hint + k) % n;
+        if (fields_[i]->elementName == elementName) return i;
+    }
+    return -1;
+}
+
+std::unique_ptr<Record> RecordType::create() const {
+    if (factory_) return factory_(*this);
+    return std::make_unique<Record>(*this);
+}
+
+}  // namespace vx::soap

@@ -1,0 +1,161 @@
+// The module as a host sees it: loaded with dlopen, reached by export name.
+#include "platform/Exception.h"
+#include "platform/db/Database.h"
+#include "platform/db/Session.h"
+#include "platform/ui/LangDispatcher.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QSet>
+
+#include <dlfcn.h>
+
+#include <cstdint>
+
+namespace {
+
+const char* kModulePath = VOREX_LIB_DIR "/libvorex_module.so";
+
+using DBSyncFn = void (*)(std::int32_t, std::uint32_t, std::int32_t);
+using LibExitFn = void (*)();
+
+// The module loaded for one test, unloaded (LibExit, dlclose) at its end.
+class LoadedModule {
+public:
+    LoadedModule() {
+        handle_ = dlopen(kModulePath, RTLD_NOW | RTLD_LOCAL);
+        if (!handle_) throw std::runtime_error(dlerror());
+        dbSync = reinterpret_cast<DBSyncFn>(dlsym(handle_, "DBSync"));
+        libExit = reinterpret_cast<LibExitFn>(dlsym(handle_, "LibExit"));
+    }
+    ~LoadedModule() {
+        if (libExit) libExit();
+        dlclose(handle_);
+    }
+    DBSyncFn dbSync = nullptr;
+    LibExitFn libExit = nullptr;
+
+private:
+    void* handle_ = nullptr;
+};
+
+vx::db::Database* moduleDatabase() { return vx::db::Session::defaultSession().findDatabase(QStringLiteral("Data_Base")); }
+
+vx::ui::LangDispatcher* dispatcher() {
+    vx::db::Database* db = moduleDatabase();
+    return db && db->parent() ? db->parent()->findChild<vx::ui::LangDispatcher*>(QStringLiteral("siLangDispatcher_Main"))
+                              : nullptr;
+}
+
+// A host database with its own handle in the default session.
+struct HostDb {
+    vx::test::TestDatabase db;
+    vx::db::DbHandle handle;
+    HostDb() : handle(vx::db::Session::defaultSession().registerConnection(db.shared())) {}
+    ~HostDb() { vx::db::Session::defaultSession().releaseHandle(handle); }
+    void session(const QString& name, const QString& value, int order) {
+        db.connection().execute("insert into vorex.vorex_session (name, c_value, n_value) values (:n, :v, :o)",
+                                {{"n", vx::db::Variant(name), vx::db::FieldType::String},
+                                 {"v", vx::db::Variant(value), vx::db::FieldType::String},
+                                 {"o", vx::db::Variant(order), vx::db::FieldType::Float}});
+    }
+    int count(const char* where) {
+        return static_cast<int>(
+            db.connection().execute(std::string("select count(*) from vorex.vorex_session where ") + where)
+                .rows[0][0]
+                .toDouble());
+    }
+};
+
+}  // namespace
+
+TEST(ModuleExports, ExactlyTheHostInterface) {
+    QProcess nm;
+    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), QString::fromLatin1(kModulePath)});
+    ASSERT_TRUE(nm.waitForFinished(30000));
+    QSet<QString> exported;
+    for (const QString& line : QString::fromLocal8Bit(nm.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.size() == 3 && parts[1] != QLatin1String("A")) exported << parts[2];
+    }
+    EXPECT_EQ(exported, (QSet<QString>{QStringLiteral("DBSync"), QStringLiteral("LibExit")}));
+}
+
+TEST(ModuleLoad, LoadCreatesTheDataModuleAndUnloadFreesIt) {
+    ASSERT_EQ(moduleDatabase(), nullptr);
+    {
+        LoadedModule module;
+        vx::db::Database* db = moduleDatabase();
+        ASSERT_NE(db, nullptr);
+        EXPECT_EQ(db->objectName(), "Database1");
+        EXPECT_FALSE(db->connected());  // no database access at load
+        ASSERT_NE(dispatcher(), nullptr);
+        EXPECT_EQ(dispatcher()->activeLanguage(), 1);
+    }
+    EXPECT_EQ(moduleDatabase(), nullptr);
+}
+
+TEST(DBSync, TakesOverTheHostParametersInOrderAndDeletesThem) {
+    HostDb host;
+    host.session("*BDE*USER NAME", "DEMO", 2);
+    host.session("*BDE*LANGUAGE", "3", 1);
+    host.session("*BDE*SERVER NAME*BDE*", "base", 3);
+    host.session("*BDE*LANGUAGE", "2", 4);  // a second line of the same name: the first wins
+    host.session("OUTRO", "fica", 0);
+    host.session("*bde*minusculo", "fica", 0);
+    LoadedModule module;
+    module.dbSync(7, host.handle, 9);
+    vx::db::Database* db = moduleDatabase();
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(db->params(), (QStringList{"LANGUAGE=3", "USER NAME=DEMO", "SERVER NAME=base", "LANGUAGE=2"}));
+    EXPECT_EQ(db->paramValue("language"), "3");
+    EXPECT_EQ(dispatcher()->activeLanguage(), 3);
+    EXPECT_EQ(db->handle(), host.handle);
+    EXPECT_FALSE(db->ownsConnection());
+    EXPECT_EQ(host.count("name like '*BDE*%'"), 0);
+    EXPECT_EQ(host.count("1 = 1"), 2);
+
+    // A second hand-over finds no rows: the list empties and the language is 1.
+    module.dbSync(0, host.handle, 0);
+    EXPECT_TRUE(db->params().isEmpty());
+    EXPECT_EQ(dispatcher()->activeLanguage(), 1);
+}
+
+TEST(DBSync, LanguageParsing) {
+    const std::pair<const char*, int> cases[] = {{"2", 2}, {" 3 ", 3}, {"", 1}, {"abc", 1}, {"2.5", 1}, {nullptr, 1}};
+    HostDb host;
+    LoadedModule module;
+    for (const auto& [value, expected] : cases) {
+        dispatcher()->setActiveLanguage(2);
+        if (value) host.session("*BDE*LANGUAGE", value, 1);
+        module.dbSync(0, host.handle, 0);
+        EXPECT_EQ(dispatcher()->activeLanguage(), expected) << (value ? value : "(missing)");
+    }
+}
+
+TEST(DBSync, HandleOfAnotherSessionReachesTheHostAndChangesNothing) {
+    vx::test::TestDatabase file;
+    vx::db::Session other(QStringLiteral("Host2"));
+    const vx::db::DbHandle foreign = other.registerConnection(file.shared());
+    file.connection().execute("insert into vorex.vorex_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '3', 1)");
+    LoadedModule module;
+    try {
+        module.dbSync(0, foreign, 0);
+        FAIL() << "DBSync accepted a foreign handle";
+    } catch (const vx::Exception& e) {
+        EXPECT_EQ(e.message(), "Database handle owned by a different session");
+    }
+    EXPECT_EQ(file.connection().execute("select count(*) from vorex.vorex_session").rows[0][0].toDouble(), 1);
+    EXPECT_FALSE(moduleDatabase()->connected());
+}
+
+TEST(LibExit, FreesTheDataModuleAndLeavesTheHostConnectionOpen) {
+    HostDb host;
+    LoadedModule module;
+    module.dbSync(0, host.handle, 0);
+    module.libExit();
+    EXPECT_EQ(moduleDatabase(), nullptr);
+    EXPECT_NO_THROW(vx::db::Session::defaultSession().connection(host.handle)->execute("select 1 from dual"));
+}
