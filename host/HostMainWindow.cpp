@@ -1,14 +1,19 @@
 #include "host/HostMainWindow.h"
 
+#include "host/HostFretesScreen.h"
 #include "host/HostSession.h"
+#include "host/PrintExports.h"
+#include "platform/Exception.h"
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStatusBar>
 
 namespace vx::host {
 
-HostMainWindow::HostMainWindow(HostSession& session) : session_(session) {
+HostMainWindow::HostMainWindow(HostSession& session, const ModuleLoader& module, int company)
+    : session_(session), module_(module), company_(company) {
     setObjectName(QStringLiteral("HostMainWindow"));
     setWindowTitle(QStringLiteral("Vorex — Gestão Comercial e Transportes (demonstração)"));
     resize(900, 560);
@@ -21,6 +26,14 @@ HostMainWindow::HostMainWindow(HostSession& session) : session_(session) {
     cadastros_->setObjectName(QStringLiteral("MenuCadastros"));
     conhecimentos_ = menuBar()->addMenu(QStringLiteral("Conhecimentos (CTRC)"));
     conhecimentos_->setObjectName(QStringLiteral("MenuConhecimentos"));
+    if (module_.symbol("ex_Impressao_Frete_CTRC_Castelvo")) {
+        QAction* fretes = conhecimentos_->addAction(QStringLiteral("&Conhecimentos de Frete (CTRC)..."));
+        fretes->setObjectName(QStringLiteral("ActionFretes"));
+        connect(fretes, &QAction::triggered, this, [this] {
+            freightScreen().show();
+            freightScreen().raise();
+        });
+    }
 
     auto* central = new QLabel(this);  // Qt parent ownership
     central->setAlignment(Qt::AlignCenter);
@@ -37,6 +50,28 @@ HostMainWindow::HostMainWindow(HostSession& session) : session_(session) {
     if (!logo.isNull()) logoLabel_->setPixmap(QPixmap::fromImage(logo.scaledToHeight(20, Qt::SmoothTransformation)));
     companyLabel_->setText(QStringLiteral("Empresa: ") + session_.companyName());
     refreshMenus();
+}
+
+HostMainWindow::~HostMainWindow() { delete F_Fretes_CTRC; }  // the host owns its screen
+
+HostFretesScreen& HostMainWindow::freightScreen() {
+    if (!F_Fretes_CTRC) {
+        auto* screen = new HostFretesScreen(this, QStringLiteral("Host_Base"), company_);  // owned: deleted above
+        connect(screen->printCastelvo, &QPushButton::clicked, this, [this] { printBills(QStringLiteral("castelvo")); });
+        connect(screen->printDunmora, &QPushButton::clicked, this, [this] { printBills(QStringLiteral("dunmora")); });
+        F_Fretes_CTRC = screen;
+    }
+    return static_cast<HostFretesScreen&>(*F_Fretes_CTRC);
+}
+
+void HostMainWindow::printBills(const QString& layout) {
+    try {
+        printExport(module_, layout)(&F_Fretes_CTRC);
+    } catch (const vx::Exception& e) {
+        QMessageBox::critical(this, windowTitle(), e.message());
+    } catch (const std::exception& e) {
+        QMessageBox::critical(this, windowTitle(), QString::fromLocal8Bit(e.what()));
+    }
 }
 
 void HostMainWindow::refreshMenus() {

@@ -2,6 +2,8 @@
 // The demo host's main window: its menus and, in the status area, the
 // company the session works for.
 
+#include "host/shared/TF_Fretes_CTRC.h"
+
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -9,10 +11,18 @@
 namespace vx::host {
 
 class HostSession;
+class HostFretesScreen;
+class ModuleLoader;
 
 class HostMainWindow : public QMainWindow {
 public:
-    explicit HostMainWindow(HostSession& session);
+    HostMainWindow(HostSession& session, const ModuleLoader& module, int company);
+    ~HostMainWindow() override;
+
+    // The freight-bill screen, created on first use.
+    HostFretesScreen& freightScreen();
+    // Prints the bills selected on the freight screen through the module.
+    void printBills(const QString& layout);
 
     // Menus that later features fill; a menu shows only once it has an entry.
     QMenu* cadastros() const { return cadastros_; }
@@ -21,6 +31,11 @@ public:
 
 private:
     HostSession& session_;
+    const ModuleLoader& module_;
+    int company_;
+    // The host's variable that refers to its open freight-bill screen; the
+    // print exports receive its address.
+    TF_Fretes_CTRC* F_Fretes_CTRC = nullptr;
     QMenu* cadastros_;
     QMenu* conhecimentos_;
     QLabel* companyLabel_;

@@ -18,6 +18,12 @@ QString usageText() {
         "  --module FILE    the module library (default ../lib/libvorex_module.so next to this program)\n"
         "  --tour DIR       without a display: start up, write screenshots of what a user would see\n"
         "                   into DIR as PNG files, list them and exit\n"
+        "  --print LAYOUT   without a display: print bills in the layout castelvo or dunmora,\n"
+        "                   preview off, and write items.tsv, bills.tsv, job.prn and preview.pdf to --out\n"
+        "  --bills LIST     with --print: all (every bill of the company, any situation and date)\n"
+        "                   or bill numbers separated by commas (default all)\n"
+        "  --out DIR        with --print: the folder for the files\n"
+        "  --locale NAME    number and date formats (default pt_BR)\n"
         "  --help           this text\n"
         "\n"
         "The role password is the setting RolePassword of vorex_module.ini next to this program\n"
@@ -70,6 +76,26 @@ std::optional<HostOptions> parseOptions(const QStringList& args, QString& error)
             const auto v = value();
             if (!v) return std::nullopt;
             o.modulePath = *v;
+        } else if (a == QLatin1String("--print")) {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            o.printLayout = v->toLower();
+            if (o.printLayout != QLatin1String("castelvo") && o.printLayout != QLatin1String("dunmora")) {
+                error = QStringLiteral("--print takes castelvo or dunmora");
+                return std::nullopt;
+            }
+        } else if (a == QLatin1String("--bills")) {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            o.bills = *v;
+        } else if (a == QLatin1String("--out")) {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            o.outDir = *v;
+        } else if (a == QLatin1String("--locale")) {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            o.locale = *v;
         } else if (a == QLatin1String("--tour")) {
             const auto v = value();
             if (!v) return std::nullopt;
@@ -78,6 +104,10 @@ std::optional<HostOptions> parseOptions(const QStringList& args, QString& error)
             error = QStringLiteral("unknown option ") + a;
             return std::nullopt;
         }
+    }
+    if (!o.printLayout.isEmpty() && o.outDir.isEmpty()) {
+        error = QStringLiteral("--print needs --out DIR");
+        return std::nullopt;
     }
     return o;
 }

@@ -17,6 +17,10 @@ struct HostOptions {
     unsigned seed = 1;
     QString modulePath;   // empty: next to the executable, ../lib/libvorex_module.so
     QString tourDir;      // headless tour into this folder
+    QString printLayout;  // batch print: "castelvo" or "dunmora"
+    QString bills = QStringLiteral("all");  // "all" or bill numbers separated by commas
+    QString outDir;       // where the batch print writes its files
+    QString locale = QStringLiteral("pt_BR");
     bool help = false;
 };
 

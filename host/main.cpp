@@ -1,16 +1,20 @@
 // vorex-host: the demo host application of the Vorex module.
+#include "host/BatchPrint.h"
 #include "host/DemoDatabase.h"
+#include "host/HostFretesScreen.h"
 #include "host/HostMainWindow.h"
 #include "host/HostOptions.h"
 #include "host/HostSession.h"
 #include "host/ModuleLoader.h"
 #include "host/Tour.h"
 #include "platform/Exception.h"
+#include "platform/db/Variant.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,13 +31,47 @@ int fail(const QString& message, bool gui) {
     return 1;
 }
 
+// Grabs the next modal window (a print preview) to a file and closes it.
+void grabNextModal(vx::host::Tour& tour, const QString& name) {
+    auto* timer = new QTimer;  // deletes itself below
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, [timer, &tour, name] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        timer->stop();
+        timer->deleteLater();
+        tour.shoot(*modal, name);
+        modal->close();
+    });
+    timer->start();
+}
+
+void runTour(vx::host::HostMainWindow& window, const QString& dir) {
+    vx::host::Tour tour(dir);
+    tour.shoot(window, QStringLiteral("01-main-window"));
+    vx::host::HostFretesScreen& fretes = window.freightScreen();
+    std::vector<vx::db::Bookmark> marks;
+    for (int r = 0; r < std::min(3, fretes.Q_Fretes->recordCount()); ++r) marks.push_back(fretes.Q_Fretes->bookmarkAt(r));
+    fretes.DBGrid1->selectBookmarks(marks);
+    tour.shoot(fretes, QStringLiteral("02-freight-bills"));
+    for (const QString& layout : {QStringLiteral("castelvo"), QStringLiteral("dunmora")}) {
+        fretes.DBGrid1->selectBookmarks(marks);
+        grabNextModal(tour, QStringLiteral("03-preview-") + layout);
+        window.printBills(layout);
+    }
+    fretes.close();
+    window.close();
+    for (const QString& f : tour.files()) std::printf("%s\n", f.toLocal8Bit().constData());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // The tour runs without a display.
     bool headless = false;
     for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--tour" || std::string(argv[i]) == "--help") headless = true;
+        if (std::string(argv[i]) == "--tour" || std::string(argv[i]) == "--help" || std::string(argv[i]) == "--print")
+            headless = true;
     if (headless && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (!std::getenv("LANG") || std::string(std::getenv("LANG")).empty()) setenv("LANG", "pt_BR.UTF-8", 1);
     if (!std::getenv("XDG_RUNTIME_DIR")) {
@@ -58,7 +96,11 @@ int main(int argc, char** argv) {
         std::fputs(vx::host::usageText().toLocal8Bit().constData(), stdout);
         return 0;
     }
-    const bool gui = options->tourDir.isEmpty();
+    const bool gui = options->tourDir.isEmpty() && options->printLayout.isEmpty();
+    // Number and date formats of the module and the host.
+    const QLocale locale(options->locale);
+    QLocale::setDefault(locale);
+    vx::db::FormatSettings::current() = vx::db::FormatSettings::fromLocale(locale);
     try {
         if (vx::host::ensureDemoDatabase(options->db, options->scale, options->seed))
             std::fprintf(stderr, "vorex-host: created the demo database %s\n",
@@ -68,13 +110,11 @@ int main(int argc, char** argv) {
         const auto module = std::make_unique<vx::host::ModuleLoader>(
             options->modulePath.isEmpty() ? vx::host::ModuleLoader::defaultPath() : options->modulePath);
         module->dbSync(session.handle());
+        if (!options->printLayout.isEmpty()) return vx::host::runBatchPrint(*options, *module);
 
-        vx::host::HostMainWindow window(session);
+        vx::host::HostMainWindow window(session, *module, options->company);
         if (!gui) {
-            vx::host::Tour tour(options->tourDir);
-            tour.shoot(window, QStringLiteral("01-main-window"));
-            window.close();
-            for (const QString& f : tour.files()) std::printf("%s\n", f.toLocal8Bit().constData());
+            runTour(window, options->tourDir);
             return 0;
         }
         window.show();

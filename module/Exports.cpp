@@ -1,6 +1,8 @@
 // The functions the host calls by name. Nothing else of the module is visible.
 #include "data/ModuleApplication.h"
 #include "data/U_Datamodule_Library.h"
+#include "freight_print/U_Impressao_Frete_CTRC_Castelvo.h"
+#include "freight_print/U_Impressao_Frete_CTRC_Dunmora.h"
 #include "module/ModuleLifecycle.h"
 
 #include <cstdint>
@@ -37,3 +39,13 @@ VOREX_EXPORT void DBSync(std::int32_t /*ignored*/, std::uint32_t hostHandle, std
 
 // Frees the shared objects; the host unloads the module next.
 VOREX_EXPORT void LibExit() { vx::module::libExit(); }
+
+// Print the bills selected on the host's freight-bill screen; the argument is
+// the address of the host's variable that refers to that screen, passed on unchanged.
+VOREX_EXPORT void ex_Impressao_Frete_CTRC_Castelvo(TF_Fretes_CTRC** F_Fretes_CTRC) {
+    vx::freight::Impressao_Frete_CTRC_Castelvo(F_Fretes_CTRC);
+}
+
+VOREX_EXPORT void ex_impressao_frete_ctrc_dunmora(TF_Fretes_CTRC** F_Fretes_CTRC) {
+    vx::freight::Impressao_Frete_CTRC_Dunmora(F_Fretes_CTRC);
+}

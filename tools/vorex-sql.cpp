@@ -8,6 +8,7 @@
 // ORA- text on standard error, with a non-zero exit.
 
 #include "platform/Exception.h"
+#include "platform/db/Tsv.h"
 #include "platform/db/sqlite/Connection.h"
 
 #include <QCoreApplication>
@@ -41,19 +42,9 @@ void usage(std::FILE* out) {
         out);
 }
 
-// Tabs and line breaks inside values would break the table.
 std::string cell(const vx::db::Variant& v) {
     if (v.kind() == vx::db::Variant::Kind::Binary) return "<BLOB " + std::to_string(v.bytes().data.size()) + " bytes>";
-    std::string s = v.toUtf8();
-    std::string out;
-    for (char c : s) {
-        if (c == '\t') out += "\\t";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\\') out += "\\\\";
-        else out += c;
-    }
-    return out;
+    return vx::db::tsvCell(v.toString()).toStdString();
 }
 
 void print(const ResultSet& rs) {

@@ -40,15 +40,16 @@ void Params::rebuild(const std::vector<std::string>& names) {
 Variant Field::value() const { return owner_.currentValue(index_); }
 Variant Field::oldValue() const { return owner_.originalValue(index_); }
 
-QString Field::asString() const {
-    const Variant v = value();
+QString Field::textOf(const Variant& v, FieldType type) {
     if (v.isNull()) return {};
-    switch (type_) {
+    switch (type) {
     case FieldType::Date: return formatDate(v.toDateTime(), false);
     case FieldType::DateTime: return v.kind() == Variant::Kind::Text ? v.toString() : formatDate(v.toDateTime(), true);
     default: return v.toString();
     }
 }
+
+QString Field::asString() const { return textOf(value(), type_); }
 
 double Field::asFloat() const { return value().toDouble(); }
 long long Field::asInteger() const { return value().toInt(); }
@@ -470,6 +471,23 @@ bool Query::locate(const QString& names, const std::vector<Variant>& values, boo
         }
     }
     return false;
+}
+
+const Variant& Query::valueAt(int row, int field) const {
+    static const Variant null;
+    if (row == cursor_ && (state_ == DataSetState::Edit || state_ == DataSetState::Insert))
+        return buffer_.at(static_cast<std::size_t>(field));
+    if (row < 0 || row >= static_cast<int>(records_.size())) return null;
+    return records_[static_cast<std::size_t>(row)].values.at(static_cast<std::size_t>(field));
+}
+
+QString Query::textAt(int row, int field) const {
+    return Field::textOf(valueAt(row, field), fields_.at(static_cast<std::size_t>(field))->dataType());
+}
+
+Bookmark Query::bookmarkAt(int row) const {
+    if (row < 0 || row >= static_cast<int>(records_.size())) return 0;
+    return records_[static_cast<std::size_t>(row)].id;
 }
 
 Bookmark Query::bookmark() const {

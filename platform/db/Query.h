@@ -85,6 +85,8 @@ public:
     Variant asVariant() const { return value(); }
     // The display form (dates without a zero time, numbers without trailing zeros).
     QString displayText() const { return asString(); }
+    // The text form of a value of this field's type.
+    static QString textOf(const Variant& v, FieldType type);
 
     void setValue(const Variant& v);
     void setAsString(const QString& text);
@@ -179,6 +181,11 @@ public:
     int recNo() const;           // 1-based; 0 when empty
     void setRecNo(int n);
     int recordCount() const { return static_cast<int>(records_.size()); }
+    // Values of any row (0-based) without moving the cursor (for grids).
+    const Variant& valueAt(int row, int field) const;
+    QString textAt(int row, int field) const;
+    Bookmark bookmarkAt(int row) const;
+    int rowOfBookmark(Bookmark b) const { return indexOfBookmark(b); }
     bool isEmpty() const { return records_.empty(); }
     // Field names separated by ";" and one value per field.
     bool locate(const QString& fieldNames, const std::vector<Variant>& values, bool caseInsensitive = false,

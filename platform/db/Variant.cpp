@@ -27,9 +27,10 @@ FormatSettings& FormatSettings::current() {
     return settings;
 }
 
-FormatSettings FormatSettings::fromLocale() {
+FormatSettings FormatSettings::fromLocale() { return fromLocale(QLocale::system()); }
+
+FormatSettings FormatSettings::fromLocale(const QLocale& locale) {
     FormatSettings s;
-    const QLocale locale = QLocale::system();
     s.decimalSeparator = locale.decimalPoint().isEmpty() ? QLatin1Char(',') : locale.decimalPoint().at(0);
     const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
     for (const QChar c : shortFormat) {

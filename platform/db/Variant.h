@@ -3,6 +3,7 @@
 // text, date-time and binary, and the module-wide format settings that
 // turn them into text.
 
+#include <QLocale>
 #include <QString>
 
 #include <cstdint>
@@ -83,6 +84,7 @@ struct FormatSettings {
 
     static FormatSettings& current();   // the module-wide settings
     static FormatSettings fromLocale(); // the user's locale
+    static FormatSettings fromLocale(const QLocale& locale);
 };
 
 // Text forms.

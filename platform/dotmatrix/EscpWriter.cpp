@@ -2,7 +2,7 @@
 
 #include "platform/dotmatrix/Pc850.h"
 
-#include <cmath>
+#include <string>
 
 namespace vx::dotmatrix {
 
@@ -47,17 +47,24 @@ public:
     QByteArray run() && {
         writeHeader();
         for (const Page& page : job_.pages) writePage(page);
-        return std::move(out_);
+        return QByteArray(out_.data(), static_cast<qsizetype>(out_.size()));
     }
 
 private:
-    qsizetype estimatedSize() const {
-        qsizetype size = 32;
+    std::size_t estimatedSize() const {
+        std::size_t size = 32;
         for (const Page& page : job_.pages) {
-            size += 2 * job_.setup.lines + 1;
-            for (const PlacedItem& item : page.items) size += item.text.size() + 12;
+            size += 2 * static_cast<std::size_t>(job_.setup.lines) + 1;
+            for (const PlacedItem& item : page.items) size += static_cast<std::size_t>(item.text.size()) + 12;
         }
         return size;
+    }
+
+    void appendText(QStringView text) {
+        const std::size_t start = out_.size();
+        out_.resize(start + static_cast<std::size_t>(text.size()));
+        char* const end = writePc850(text, out_.data() + start);
+        out_.resize(static_cast<std::size_t>(end - out_.data()));
     }
 
     void command(char c) { out_ += ESC; out_ += c; }
@@ -91,7 +98,7 @@ private:
             out_ += static_cast<char>(position & 0xFF);
             out_ += static_cast<char>(position >> 8);
             select(stateFor(job_.setup.resolve(item.style)));
-            appendPc850(out_, item.text);
+            appendText(item.text);
         }
         out_ += FF;
     }
@@ -117,14 +124,16 @@ private:
     }
 
     const PageModel& job_;
-    QByteArray out_;
+    std::string out_;  // grows faster than QByteArray one byte at a time
     PrinterState state_;
 };
 
 }  // namespace
 
 int escpColumnPosition(int column, const PageSetup& setup) {
-    return static_cast<int>(std::lround((column - 1) * 60.0 / nominalCharactersPerInch(setup.defaultPitch())));
+    // (column − 1) × 60 / cpi, rounded half up, in whole numbers.
+    const int cpi = nominalCharactersPerInch(setup.defaultPitch());
+    return ((column - 1) * 120 + cpi) / (2 * cpi);
 }
 
 QByteArray escpBytes(const PageModel& job) {

@@ -60,14 +60,19 @@ void JobComposer::add(int line, int column, QString&& text, const Style& style) 
 }
 
 void JobComposer::newPage() {
+    // Forms of a batch look alike: room for as many items as the last one had.
+    const std::size_t previous = model_.pages.back().items.size();
     model_.pages.emplace_back();
+    model_.pages.back().items.reserve(previous);
 }
 
 PageModel JobComposer::finish() && {
+    const auto byLineAndColumn = [](const PlacedItem& a, const PlacedItem& b) {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    };
     for (Page& page : model_.pages) {
-        std::stable_sort(page.items.begin(), page.items.end(), [](const PlacedItem& a, const PlacedItem& b) {
-            return a.line != b.line ? a.line < b.line : a.column < b.column;
-        });
+        if (!std::is_sorted(page.items.begin(), page.items.end(), byLineAndColumn))
+            std::stable_sort(page.items.begin(), page.items.end(), byLineAndColumn);
     }
     return std::move(model_);
 }

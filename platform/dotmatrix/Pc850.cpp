@@ -72,8 +72,16 @@ void forEachCode(QStringView text, Sink&& sink) {
 
 }  // namespace
 
+char* writePc850(QStringView text, char* dst) {
+    forEachCode(text, [&dst](char code) { *dst++ = code; });
+    return dst;
+}
+
 void appendPc850(QByteArray& out, QStringView text) {
-    forEachCode(text, [&out](char code) { out += code; });
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char* const end = writePc850(text, out.data() + start);
+    out.truncate(end - out.constData());
 }
 
 QByteArray toPc850(QStringView text) {

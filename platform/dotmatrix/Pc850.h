@@ -11,6 +11,9 @@ namespace vx::dotmatrix {
 
 // Appends the PC850 bytes of text to out.
 void appendPc850(QByteArray& out, QStringView text);
+// Writes the PC850 bytes of text from dst on (at most text.size() bytes) and
+// returns the end of what it wrote.
+char* writePc850(QStringView text, char* dst);
 QByteArray toPc850(QStringView text);
 
 // The text as the printer prints it: characters replaced as above.

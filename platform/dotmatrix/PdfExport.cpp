@@ -4,6 +4,7 @@
 #include "platform/dotmatrix/PageRenderer.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -21,6 +22,9 @@ QPageSize pageSizeOf(const QSizeF& inches) {
 }  // namespace
 
 void writePdf(const PageModel& job, QIODevice& device) {
+    // Fonts need the GUI half of Qt, even when nothing is shown.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        throw Exception(QStringLiteral("O PDF da impressão precisa de uma aplicação Qt com interface gráfica (QGuiApplication)."));
     const PageRenderer renderer(job.setup);
     QPdfWriter writer(&device);
     writer.setResolution(kPdfResolution);

@@ -8,7 +8,8 @@ class QIODevice;
 
 namespace vx::dotmatrix {
 
-// Throws vx::Exception when the device or file cannot be written.
+// Needs a QGuiApplication (offscreen will do). Throws vx::Exception when the
+// device or file cannot be written.
 void writePdf(const PageModel& job, QIODevice& device);
 void writePdf(const PageModel& job, const QString& path);
 

@@ -31,3 +31,7 @@ using Value = std::variant<std::monostate, QString, qint64, bool, double, Decima
 inline bool isNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
 
 }  // namespace vx::soap
+
+// Whoever holds a Value may destroy it, which needs the complete owned types.
+#include "platform/soap/Array.h"   // IWYU pragma: export
+#include "platform/soap/Record.h"  // IWYU pragma: export

@@ -105,7 +105,13 @@ std::optional<Value> valueFromText(const TypeInfo& type, QStringView text, QStri
             if (auto d = DateTime::fromText(text)) return Value(*d);
             return fail(QStringLiteral("a dateTime"));
         case Builtin::Base64Binary: {
-            const QByteArray raw = text.trimmed().toLatin1();
+            QByteArray raw;
+            raw.reserve(text.size());
+            for (const QChar c : text) {
+                if (c.isSpace()) continue;
+                if (c.unicode() > 127) return fail(QStringLiteral("base64Binary"));
+                raw += static_cast<char>(c.unicode());
+            }
             auto decoded = QByteArray::fromBase64Encoding(raw, QByteArray::AbortOnBase64DecodingErrors);
             if (!decoded) return fail(QStringLiteral("base64Binary"));
             return Value(std::move(decoded.decoded));

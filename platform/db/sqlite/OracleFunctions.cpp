@@ -134,6 +134,18 @@ void fnNvl2(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_value(ctx, isNull(argv[0]) ? argv[2] : argv[1]);
 }
 
+// Oracle's "||": null operands count as empty text; the result is null only
+// when nothing is left (Oracle has no empty string). Numbers take the text
+// form SQLite's own "||" and CAST(x AS TEXT) give them.
+void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    std::string out;
+    for (int i = 0; i < argc; ++i) {
+        if (!isNull(argv[i])) out += textArg(argv[i]);
+    }
+    if (out.empty()) return sqlite3_result_null(ctx);
+    resultText(ctx, out);
+}
+
 void fnUpper(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
     resultText(ctx, qtext(argv[0]).toUpper().toStdString());
@@ -385,6 +397,7 @@ void registerOracleFunctions(sqlite3* db, Connection* c) {
         {"VX_NEXTVAL", 1, fnNextval, false}, {"VX_CURRVAL", 1, fnCurrval, false},
         {"VX_CALL", -1, fnCall, false},      {"VX_GETVAR", 1, fnGetvar, false},
         {"VX_SETVAR", 2, fnSetvar, false},   {"VX_RAISE", 2, fnRaise, false},
+        {"VX_CONCAT", -1, fnConcat, true},
         {"NVL", 2, fnNvl, true},             {"NVL2", 3, fnNvl2, true},
         {"UPPER", 1, fnUpper, true},         {"LOWER", 1, fnLower, true},
         {"SUBSTR", 2, fnSubstr, true},       {"SUBSTR", 3, fnSubstr, true},

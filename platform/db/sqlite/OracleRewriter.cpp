@@ -1,5 +1,6 @@
 #include "platform/db/sqlite/OracleRewriter.h"
 
+#include "platform/db/sqlite/ConcatenationRewriter.h"
 #include "platform/db/sqlite/NullOrderingRewriter.h"
 #include "platform/db/sqlite/OracleExpressionRewriter.h"
 #include "platform/db/sqlite/OracleRewriteErrors.h"
@@ -240,6 +241,7 @@ private:
         const ExpressionRewriter rewriter(catalog_, params_, {triggerBody});
         Nodes nodes = rewriter.rewrite(buildTree(tokens));
         rewriteOuterJoins(nodes);
+        rewriteConcatenation(nodes);
         addOracleNullOrdering(nodes);
         if (kind == Kind::Query) unwrapParenthesisedSelects(nodes, true);
         Translation t;
@@ -467,6 +469,7 @@ private:
             const Nodes trimmed = trimmedCopy(written, 0, written.size());
             select.insert(select.end(), trimmed.begin(), trimmed.end());
             rewriteOuterJoins(select);
+            rewriteConcatenation(select);
             addOracleNullOrdering(select);
             t.sql = serialize(select);
         }

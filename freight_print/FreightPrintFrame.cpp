@@ -1,0 +1,112 @@
+#include "freight_print/FreightPrintFrame.h"
+
+#include "platform/db/Variant.h"
+
+namespace vx::freight {
+
+using vx::dotmatrix::FontSize;
+using vx::dotmatrix::LinesPerInch;
+
+QString BillFields::text(const char* field) const { return screen_.Q_Fretes->fieldByName(QLatin1String(field)).asString(); }
+double BillFields::number(const char* field) const { return screen_.Q_Fretes->fieldByName(QLatin1String(field)).asFloat(); }
+long long BillFields::whole(const char* field) const {
+    return screen_.Q_Fretes->fieldByName(QLatin1String(field)).asInteger();
+}
+bool BillFields::isNull(const char* field) const { return screen_.Q_Fretes->fieldByName(QLatin1String(field)).isNull(); }
+
+void printSelectedBills(TF_Fretes_CTRC** screenVariable, BillLayout& layout) {
+    TF_Fretes_CTRC& screen = **screenVariable;
+    vx::dotmatrix::TRDprint& rd = *screen.RDprint1;
+    // The clean-up runs however the loop ends: the job closes with what was
+    // composed, the list is refreshed, and a failure passes on unchanged.
+    auto cleanUp = [&] {
+        if (rd.isOpen()) rd.Fechar();
+        screen.AtualizaLista();
+    };
+    try {
+        rd.TamanhoQteLPP = LinesPerInch::Seis;
+        rd.FonteTamanhoPadrao = FontSize::S17cpp;
+        rd.TamanhoQteLinhas = layout.formLength();
+        rd.TamanhoQteColunas = 140;
+        rd.Abrir();
+        const int selected = screen.DBGrid1->selectedCount();
+        const std::vector<vx::db::Bookmark> marks = screen.DBGrid1->selectedBookmarks();
+        bool firstBill = true;
+        for (int i = 0; i < selected; ++i) {
+            screen.Q_Fretes->gotoBookmark(marks.at(static_cast<std::size_t>(i)));
+            if (firstBill) firstBill = false;
+            else rd.Novapagina();
+            layout.printBill(screen);
+        }
+    } catch (...) {
+        cleanUp();
+        throw;
+    }
+    cleanUp();
+}
+
+namespace {
+
+bool rural(const BillFields& bill, const char* flag) { return bill.number(flag) == 1; }
+
+// Closes, re-parameterises and opens the screen's property query; its fields
+// are then read from its first row.
+vx::db::Query& lookUpProperty(TF_Fretes_CTRC& s, double property) {
+    vx::db::Query& q = *s.Q_PropriedadeRural;
+    q.close();
+    q.paramByName(QStringLiteral("PROPRIEDADE")).setAsFloat(property);
+    q.open();
+    return q;
+}
+
+QString propertyText(vx::db::Query& q, const char* field) { return q.fieldByName(QLatin1String(field)).asString(); }
+
+}  // namespace
+
+AddressBlock senderBlock(TF_Fretes_CTRC& s) {
+    const BillFields bill(s);
+    AddressBlock b;
+    b.rural = rural(bill, "PROPRIEDADE_RURAL_REMETENTE");
+    if (!b.rural) {
+        b.street = bill.text("END_REMETENTE");
+        b.city = bill.text("CID_REMETENTE");
+        b.state = bill.text("UF_REMETENTE");
+        b.document = bill.text("CPF_CNPJ_REMETENTE");
+        b.registration = bill.text("RG_INSC_REMETENTE");
+        return b;
+    }
+    vx::db::Query& p = lookUpProperty(s, bill.number("ID_PROPRIEDADE_REMETENTE"));
+    b.street = propertyText(p, "PROPRIEDADE");
+    b.city = propertyText(p, "CIDADE");
+    b.state = propertyText(p, "UF");
+    b.document = propertyText(p, "CPF");
+    b.registration = propertyText(p, "INSCRICAO");
+    return b;
+}
+
+AddressBlock recipientBlock(TF_Fretes_CTRC& s) {
+    const BillFields bill(s);
+    AddressBlock b;
+    b.rural = rural(bill, "PROPRIEDADE_RURAL_DESTINATARIO");
+    if (b.rural) {
+        vx::db::Query& p = lookUpProperty(s, bill.number("ID_PROPRIEDADE_DESTINATARIO"));
+        b.street = propertyText(p, "PROPRIEDADE");
+        b.city = propertyText(p, "CIDADE");
+        b.state = propertyText(p, "UF");
+        b.document = propertyText(p, "CPF");
+        b.registration = propertyText(p, "INSCRICAO");
+    } else {
+        b.street = bill.text("END_DESTIN");
+        b.city = bill.text("CID_DESTIN");
+        b.state = bill.text("UF_DESTIN");
+        b.document = bill.text("CPF_CNPJ_DESTINATARIO");
+        b.registration = bill.text("RG_INSC_DESTINATARIO");
+    }
+    // Only a null typed value is missing: an empty text typed on the bill stays.
+    if (!bill.isNull("ENDERECO_DESTINATARIO")) b.street = bill.text("ENDERECO_DESTINATARIO");
+    if (!bill.isNull("CIDADE_DESTINATARIO")) b.city = bill.text("CIDADE_DESTINATARIO");
+    if (!bill.isNull("UF_DESTINATARIO")) b.state = bill.text("UF_DESTINATARIO");
+    return b;
+}
+
+}  // namespace vx::freight

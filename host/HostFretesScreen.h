@@ -1,0 +1,32 @@
+#pragma once
+// The host's freight-bill screen: the list of bills of a company, situation
+// set and period, multi-row selection, and the module's two print layouts.
+
+#include "host/shared/TF_Fretes_CTRC.h"
+
+#include <QPushButton>
+
+#include <functional>
+#include <memory>
+
+namespace vx::host {
+
+class HostFretesScreen : public TF_Fretes_CTRC {
+public:
+    // `alias`: the host's database component.
+    HostFretesScreen(QWidget* parent, const QString& alias, int company);
+    ~HostFretesScreen() override;
+
+    // Selects every listed bill, or those with the given numbers; false when
+    // a number is not in the list.
+    bool selectBills(const std::vector<double>& numbers);
+    void selectAll();
+
+    QPushButton* printCastelvo = nullptr;
+    QPushButton* printDunmora = nullptr;
+
+private:
+    vx::db::Query* companies_ = nullptr;
+};
+
+}  // namespace vx::host

@@ -1,0 +1,265 @@
+#include "platform/db/sqlite/ConcatenationRewriter.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+namespace vx::db::sqlite::rewrite {
+
+namespace {
+
+// Words that never stand where an operand begins: clause, condition and
+// join keywords. Any other word there is a column, a function or a constant
+// (NULL, ROWNUM, LEVEL, ...). A word right after a complete operand always
+// ends it (an alias or a keyword), so this list only has to be right for
+// words that may be followed by a sign or a parenthesis.
+bool isKeyword(const Node& n) {
+    static constexpr std::string_view keywords[] = {
+        "ALL", "AND", "ANY", "AS", "ASC", "BEGIN", "BETWEEN", "BY", "CHECK", "CONNECT", "CREATE", "CROSS", "DEFAULT",
+        "DELETE", "DESC", "DISTINCT", "ELSE", "END", "ESCAPE", "EXCEPT", "EXISTS", "FETCH", "FOR", "FROM", "FULL",
+        "GLOB", "GROUP", "HAVING", "IN", "INNER", "INSERT", "INTERSECT", "INTO", "IS", "JOIN", "LEFT", "LIKE",
+        "LIMIT", "MATCH", "MINUS", "NATURAL", "NOT", "NULLS", "OF", "OFFSET", "ON", "OR", "ORDER", "OUTER", "OVER",
+        "PRIOR", "REGEXP", "RETURN", "RETURNING", "RIGHT", "SELECT", "SET", "SOME", "START", "THEN", "UNION",
+        "UNIQUE", "UPDATE", "USING", "VALUES", "WHEN", "WHERE", "WITH",
+    };
+    return n.kind == NodeKind::Word &&
+           std::ranges::any_of(keywords, [&n](std::string_view k) { return n.isWord(k); });
+}
+
+bool isConcatenation(const Node& n) { return n.isOp("||"); }
+
+struct Range {
+    std::size_t begin = 0;  // first node
+    std::size_t end = 0;    // one past the last node
+};
+
+// An additive expression: terms joined by "+", "-" or "||" at one level.
+struct Expression {
+    std::vector<Range> terms;
+    std::vector<std::size_t> operators;  // operators[k] joins terms[k] and terms[k + 1]
+};
+
+// Recognises operands among the nodes [.., end) of one level.
+class OperandParser {
+public:
+    OperandParser(const Nodes& nodes, std::size_t end) : nodes_(nodes), end_(end) {}
+
+    // The longest additive expression starting at `i`; no terms when none starts there.
+    Expression expression(std::size_t i) const {
+        Expression e;
+        const std::optional<std::size_t> first = term(i);
+        if (!first) return e;
+        e.terms.push_back({i, *first});
+        for (;;) {
+            const std::size_t op = next(e.terms.back().end);
+            if (op >= end_ || !(isConcatenation(nodes_[op]) || nodes_[op].isOp("+") || nodes_[op].isOp("-"))) break;
+            const std::size_t begin = next(op + 1);
+            const std::optional<std::size_t> end = term(begin);
+            if (!end) break;  // what follows is no operand: the operator is left as written
+            e.operators.push_back(op);
+            e.terms.push_back({begin, *end});
+        }
+        return e;
+    }
+
+    // Index of the END closing the CASE at `caseIndex`.
+    std::optional<std::size_t> matchingEnd(std::size_t caseIndex) const {
+        int depth = 0;
+        for (std::size_t k = caseIndex + 1; k < end_; ++k) {
+            if (nodes_[k].isWord("CASE")) {
+                ++depth;
+            } else if (nodes_[k].isWord("END") && depth-- == 0) {
+                return k;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::size_t next(std::size_t from) const { return std::min(nextSignificant(nodes_, from), end_); }
+
+    // Factors joined by "*" and "/"; returns one past its last node.
+    std::optional<std::size_t> term(std::size_t i) const {
+        std::optional<std::size_t> end = factor(i);
+        while (end) {
+            const std::size_t op = next(*end);
+            if (op >= end_ || !(nodes_[op].isOp("*") || nodes_[op].isOp("/"))) break;
+            const std::optional<std::size_t> more = factor(next(op + 1));
+            if (!more) break;
+            end = more;
+        }
+        return end;
+    }
+
+    // Signs, one primary and what binds to it; returns one past its last node.
+    std::optional<std::size_t> factor(std::size_t i) const {
+        while (i < end_ && (nodes_[i].isOp("+") || nodes_[i].isOp("-"))) i = next(i + 1);
+        if (i >= end_) return std::nullopt;
+        const Node& n = nodes_[i];
+        std::size_t last = i;
+        switch (n.kind) {
+        case NodeKind::Number:
+        case NodeKind::String:
+        case NodeKind::Param:
+        case NodeKind::Group:
+            break;
+        case NodeKind::Name:
+        case NodeKind::QuotedIdent:
+            last = withArguments(i);
+            break;
+        case NodeKind::Word:
+            if (n.isWord("CASE")) {
+                const std::optional<std::size_t> end = matchingEnd(i);
+                if (!end) return std::nullopt;
+                last = *end;
+            } else if ((n.isWord("DATE") || n.isWord("TIMESTAMP")) && next(i + 1) < end_ &&
+                       nodes_[next(i + 1)].kind == NodeKind::String) {
+                last = next(i + 1);  // a literal: DATE '2024-01-31'
+            } else if (isKeyword(n)) {
+                return std::nullopt;
+            } else {
+                last = withArguments(i);
+            }
+            break;
+        default:
+            return std::nullopt;
+        }
+        for (;;) {
+            const std::size_t k = next(last + 1);
+            if (k < end_ && nodes_[k].kind == NodeKind::OuterJoinMark) {
+                last = k;
+            } else if (k < end_ && nodes_[k].isWord("OVER") && next(k + 1) < end_ &&
+                       (nodes_[next(k + 1)].kind == NodeKind::Group || nodes_[next(k + 1)].kind == NodeKind::Word)) {
+                last = next(k + 1);  // a window function: f(...) OVER (...) or OVER w
+            } else {
+                break;
+            }
+        }
+        return last + 1;
+    }
+
+    // The name at `i`, or the argument group of the call it names.
+    std::size_t withArguments(std::size_t i) const {
+        const std::size_t k = next(i + 1);
+        return k < end_ && nodes_[k].kind == NodeKind::Group ? k : i;
+    }
+
+    const Nodes& nodes_;
+    std::size_t end_;
+};
+
+void rewriteRange(const Nodes& nodes, std::size_t begin, std::size_t end, Nodes& out);
+
+// Copies [begin, end), rewriting the chains inside each CASE ... END (its
+// branches are at the same level as the CASE itself).
+void copyRange(const Nodes& nodes, std::size_t begin, std::size_t end, Nodes& out) {
+    const OperandParser parser(nodes, end);
+    for (std::size_t i = begin; i < end; ++i) {
+        const std::optional<std::size_t> caseEnd = nodes[i].isWord("CASE") ? parser.matchingEnd(i) : std::nullopt;
+        if (!caseEnd) {
+            out.push_back(nodes[i]);
+            continue;
+        }
+        out.push_back(nodes[i]);
+        rewriteRange(nodes, i + 1, *caseEnd, out);
+        out.push_back(nodes[*caseEnd]);
+        i = *caseEnd;
+    }
+}
+
+Nodes copyOf(const Nodes& nodes, Range r) {
+    Nodes out;
+    copyRange(nodes, r.begin, r.end, out);
+    return out;
+}
+
+// Comments between two operands of a chain stay with the operand before them.
+void appendComments(const Nodes& nodes, std::size_t begin, std::size_t end, Nodes& out) {
+    for (std::size_t i = begin; i < end; ++i) {
+        if (nodes[i].kind == NodeKind::LineComment || nodes[i].kind == NodeKind::BlockComment) {
+            out.push_back(Node::space());
+            out.push_back(nodes[i]);
+        }
+    }
+}
+
+Nodes call(const char* function, std::vector<Nodes> args) {
+    Nodes inside;
+    for (Nodes& a : args) {
+        if (!inside.empty()) {
+            inside.push_back(Node::op(","));
+            inside.push_back(Node::space());
+        }
+        inside.insert(inside.end(), std::make_move_iterator(a.begin()), std::make_move_iterator(a.end()));
+    }
+    return {Node::word(function), Node::group(std::move(inside))};
+}
+
+// Evaluates left to right as Oracle does: the operands of each run of "||"
+// become one VX_CONCAT call; a sum before it is one operand, and a
+// concatenation followed by "+" or "-" is converted to a number first.
+void emitExpression(const Nodes& nodes, const Expression& e, Nodes& out) {
+    const bool concatenates = std::any_of(e.operators.begin(), e.operators.end(),
+                                          [&nodes](std::size_t op) { return isConcatenation(nodes[op]); });
+    if (!concatenates) {
+        copyRange(nodes, e.terms.front().begin, e.terms.back().end, out);
+        return;
+    }
+    Nodes value = copyOf(nodes, e.terms.front());
+    bool sum = false;               // `value` ends in a "+" or "-" of this level
+    std::vector<Nodes> operands;    // the chain being collected, empty when none
+    for (std::size_t k = 0; k < e.operators.size(); ++k) {
+        const Range before = e.terms[k];
+        const Range after = e.terms[k + 1];
+        if (isConcatenation(nodes[e.operators[k]])) {
+            if (operands.empty()) operands.push_back(sum ? Nodes{Node::group(std::move(value))} : std::move(value));
+            appendComments(nodes, before.end, after.begin, operands.back());
+            operands.push_back(copyOf(nodes, after));
+            continue;
+        }
+        if (!operands.empty()) {
+            value = call("TO_NUMBER", {call("VX_CONCAT", std::move(operands))});
+            operands.clear();
+        }
+        // Blanks, comments and the operator as written.
+        value.insert(value.end(), nodes.begin() + static_cast<std::ptrdiff_t>(before.end),
+                     nodes.begin() + static_cast<std::ptrdiff_t>(after.begin));
+        const Nodes term = copyOf(nodes, after);
+        value.insert(value.end(), term.begin(), term.end());
+        sum = true;
+    }
+    if (!operands.empty()) value = call("VX_CONCAT", std::move(operands));
+    out.insert(out.end(), std::make_move_iterator(value.begin()), std::make_move_iterator(value.end()));
+}
+
+void rewriteRange(const Nodes& nodes, std::size_t begin, std::size_t end, Nodes& out) {
+    const OperandParser parser(nodes, end);
+    std::size_t i = begin;
+    while (i < end) {
+        if (nodes[i].significant()) {
+            const Expression e = parser.expression(i);
+            if (!e.terms.empty()) {
+                emitExpression(nodes, e, out);
+                i = e.terms.back().end;
+                continue;
+            }
+        }
+        out.push_back(nodes[i]);
+        ++i;
+    }
+}
+
+}  // namespace
+
+void rewriteConcatenation(Nodes& nodes) {
+    for (Node& n : nodes) {
+        if (n.kind == NodeKind::Group) rewriteConcatenation(n.children);
+    }
+    if (std::none_of(nodes.begin(), nodes.end(), isConcatenation)) return;
+    Nodes out;
+    out.reserve(nodes.size());
+    rewriteRange(nodes, 0, nodes.size(), out);
+    nodes = std::move(out);
+}
+
+}  // namespace vx::db::sqlite::rewrite

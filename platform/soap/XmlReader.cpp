@@ -1,0 +1,317 @@
+#include "platform/soap/XmlReader.h"
+
+#include "platform/soap/Array.h"
+#include "platform/soap/Record.h"
+#include "platform/soap/SoapError.h"
+#include "platform/soap/TypeRegistry.h"
+#include "platform/soap/ValueText.h"
+#include "platform/soap/XmlNamespaces.h"
+
+#include <QXmlStreamWriter>
+
+namespace vx::soap {
+
+// An open record or array whose child elements are being read.
+struct XmlValueReader::Frame {
+    Record* record = nullptr;
+    Array* array = nullptr;
+    int hint = 0;
+};
+
+// A value read from one start element; a record or array still to be filled comes with its frame.
+struct XmlValueReader::Begun {
+    Value value;
+    bool open = false;
+    Frame frame;
+};
+
+void XmlValueReader::fail(const QString& message) const {
+    throw SoapError(QStringLiteral("Line %1, column %2: %3").arg(in_.lineNumber()).arg(in_.columnNumber()).arg(message));
+}
+
+void XmlValueReader::checkWellFormed() const {
+    if (in_.hasError()) fail(QStringLiteral("the XML is not well-formed: %1").arg(in_.errorString()));
+}
+
+const RecordType& XmlValueReader::actualRecordType(const RecordType& declared) const {
+    if (!types_) return declared;
+    const QXmlStreamAttributes attributes = in_.attributes();
+    const QStringView typeName = attributes.value(xmlns::kSchemaInstance, QStringLiteral("type"));
+    if (typeName.isEmpty()) return declared;
+    // The reader resolves prefixes of names only: the type is found by its local name,
+    // first in the declared type's namespace, and must derive from the declared class.
+    const QStringView local = typeName.mid(typeName.indexOf(u':') + 1);
+    for (const TypeInfo* t : types_->findAllXml(local, declared.ns())) {
+        if (t->kind() == TypeKind::Record && static_cast<const RecordType*>(t)->derivesFrom(declared.typeClass()))
+            return *static_cast<const RecordType*>(t);
+    }
+    for (int i = 0; i < types_->size(); ++i) {
+        const TypeInfo& t = types_->at(i);
+        if (t.kind() == TypeKind::Record && t.xmlName() == local &&
+            static_cast<const RecordType&>(t).derivesFrom(declared.typeClass()))
+            return static_cast<const RecordType&>(t);
+    }
+    return declared;
+}
+
+QString XmlValueReader::capture(bool outer) {
+    QString xml;
+    QString plain;
+    bool hadElements = outer;
+    QXmlStreamWriter out(&xml);
+    const auto copyStart = [&] {
+        for (const auto& d : in_.namespaceDeclarations())
+            out.writeNamespace(d.namespaceUri().toString(), d.prefix().toString());
+        out.writeStartElement(in_.namespaceUri().toString(), in_.name().toString());
+        for (const auto& a : in_.attributes())
+            out.writeAttribute(a.namespaceUri().toString(), a.name().toString(), a.value().toString());
+    };
+    if (outer) copyStart();
+    int level = 0;
+    while (true) {
+        const auto token = in_.readNext();
+        checkWellFormed();
+        if (token == QXmlStreamReader::StartElement) {
+            if (++level >= kMaxDepth) fail(QStringLiteral("element '%1' is nested too deeply").arg(in_.name()));
+            hadElements = true;
+            copyStart();
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (level == 0) break;
+            --level;
+            out.writeEndElement();
+        } else if (token == QXmlStreamReader::Characters) {
+            out.writeCharacters(in_.text().toString());
+            plain += in_.text();
+        } else if (token == QXmlStreamReader::EndDocument || token == QXmlStreamReader::Invalid) {
+            checkWellFormed();
+            fail(QStringLiteral("the document ends inside an element"));
+        }
+    }
+    if (outer) out.writeEndElement();
+    return hadElements ? xml : plain;
+}
+
+XmlValueReader::Begun XmlValueReader::begin(const TypeInfo& type, int flags) {
+    const QString element = in_.name().toString();
+    Begun b;
+    const QXmlStreamAttributes attributes = in_.attributes();
+    const QStringView nil = attributes.value(xmlns::kSchemaInstance, QStringLiteral("nil"));
+    if (nil == u"true" || nil == u"1") {
+        if (!(flags & FieldFlag::Nillable))
+            fail(QStringLiteral("element '%1' carries a nil marker, but it is not nillable").arg(element));
+        in_.skipCurrentElement();
+        checkWellFormed();
+        return b;
+    }
+    switch (type.kind()) {
+        case TypeKind::Record: {
+            const RecordType& actual = actualRecordType(static_cast<const RecordType&>(type));
+            auto record = actual.create();
+            b.frame.record = record.get();
+            b.value = std::move(record);
+            b.open = true;
+            return b;
+        }
+        case TypeKind::Array: {
+            auto array = std::make_unique<Array>(static_cast<const ArrayType&>(type));
+            b.frame.array = array.get();
+            b.value = std::move(array);
+            b.open = true;
+            return b;
+        }
+        case TypeKind::Enum:
+        case TypeKind::Simple:
+        case TypeKind::Builtin:
+            break;
+    }
+    const Builtin builtin = type.valueType();
+    if (builtin == Builtin::Xml) {
+        b.value = capture(flags & FieldFlag::Reference);
+        return b;
+    }
+    if (builtin == Builtin::AnyType) {
+        // An untyped value keeps the type its xsi:type names, else its text.
+        const QString typeName = attributes.value(xmlns::kSchemaInstance, QStringLiteral("type")).toString();
+        const QString text = capture(false);
+        const BuiltinType* named = BuiltinType::byName(typeName.mid(typeName.indexOf(u':') + 1));
+        if (named && named->valueType() != Builtin::AnyType && named->valueType() != Builtin::Xml) {
+            QString error;
+            if (auto v = valueFromText(*named, text, &error)) {
+                b.value = std::move(*v);
+                return b;
+            }
+            fail(QStringLiteral("element '%1': %2").arg(element, error));
+        }
+        b.value = text;
+        return b;
+    }
+    const QString text = in_.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+    if (in_.hasError()) {
+        if (in_.error() == QXmlStreamReader::CustomError || in_.error() == QXmlStreamReader::UnexpectedElementError)
+            fail(QStringLiteral("element '%1' holds elements where %2 text is expected").arg(element, type.xmlName()));
+        checkWellFormed();
+    }
+    QString error;
+    auto v = valueFromText(type, text, &error);
+    if (!v) fail(QStringLiteral("element '%1': %2").arg(element, error));
+    b.value = std::move(*v);
+    return b;
+}
+
+Value XmlValueReader::readElement(const TypeInfo& type, int flags) {
+    Begun first = begin(type, flags);
+    if (!first.open) return std::move(first.value);
+    // The root owns everything read below it: a failure destroys the whole tree.
+    Value root = std::move(first.value);
+    std::vector<Frame> stack;
+    stack.push_back(first.frame);
+    while (!stack.empty()) {
+        const auto token = in_.readNext();
+        checkWellFormed();
+        if (token == QXmlStreamReader::EndElement) {
+            stack.pop_back();
+            continue;
+        }
+        if (token == QXmlStreamReader::EndDocument || token == QXmlStreamReader::Invalid)
+            fail(QStringLiteral("the document ends inside an element"));
+        if (token != QXmlStreamReader::StartElement) continue;
+        if (static_cast<int>(stack.size()) >= kMaxDepth)
+            fail(QStringLiteral("element '%1' is nested deeper than %2 levels").arg(in_.name()).arg(kMaxDepth));
+        Frame& top = stack.back();
+        Begun next;
+        if (top.record) {
+            Record& record = *top.record;
+            const int index = record.type().indexOfElement(in_.name(), top.hint);
+            if (index < 0) {
+                in_.skipCurrentElement();  // unknown elements are skipped
+                checkWellFormed();
+                continue;
+            }
+            top.hint = index;
+            const FieldInfo& field = record.field(index);
+            if (field.unbounded() && field.type->kind() == TypeKind::Array) {
+                // Repeated elements without a wrapper: one item each.
+                Array* items = record.array(field.name);
+                if (!items) items = &record.newArray(index);
+                next = begin(items->type().itemType(), field.flags & ~FieldFlag::Unbounded);
+                items->append(std::move(next.value));
+            } else {
+                next = begin(*field.type, field.flags);
+                try {
+                    record.set(index, std::move(next.value));
+                } catch (const SoapError& e) {
+                    fail(QStringLiteral("element '%1': %2").arg(field.elementName, e.message()));
+                }
+            }
+        } else {
+            Array& items = *top.array;
+            next = begin(items.type().itemType(), FieldFlag::Nillable);
+            items.append(std::move(next.value));
+        }
+        if (next.open) stack.push_back(next.frame);
+    }
+    return root;
+}
+
+std::unique_ptr<Record> recordFromXml(const RecordType& type, const QByteArray& xml) {
+    QXmlStreamReader in(xml);
+    while (!in.atEnd() && in.readNext() != QXmlStreamReader::StartElement) {
+    }
+    if (in.hasError() || !in.isStartElement())
+        throw SoapError(QStringLiteral("Line %1: the XML is not well-formed: %2")
+                            .arg(in.lineNumber())
+                            .arg(in.hasError() ? in.errorString() : QStringLiteral("no root element")));
+    XmlValueReader reader(in, &typeRegistry());
+    Value v = reader.readElement(type, FieldFlag::Nillable);
+    while (!in.atEnd()) in.readNext();
+    if (in.hasError())
+        throw SoapError(QStringLiteral("Line %1: the XML is not well-formed: %2").arg(in.lineNumber()).arg(in.errorString()));
+    auto* r = std::get_if<std::unique_ptr<Record>>(&v);
+    return r ? std::move(*r) : nullptr;
+}
+
+const Value* Response::outParam(QStringView name) const {
+    for (const auto& [n, v] : outParams)
+        if (n == name) return &v;
+    return nullptr;
+}
+
+namespace {
+
+// Moves to the next start element among the children of the current element; false at its end.
+bool nextChild(QXmlStreamReader& in) {
+    while (!in.atEnd()) {
+        const auto t = in.readNext();
+        if (t == QXmlStreamReader::StartElement) return true;
+        if (t == QXmlStreamReader::EndElement) return false;
+    }
+    return false;
+}
+
+[[noreturn]] void responseError(const QXmlStreamReader& in, const QString& what) {
+    throw SoapError(QStringLiteral("Line %1, column %2: %3").arg(in.lineNumber()).arg(in.columnNumber()).arg(what));
+}
+
+void readFault(QXmlStreamReader& in) {
+    QString code, text;
+    while (nextChild(in)) {
+        const QString name = in.name().toString();
+        if (name == u"faultcode") code = in.readElementText(QXmlStreamReader::IncludeChildElements);
+        else if (name == u"faultstring") text = in.readElementText(QXmlStreamReader::IncludeChildElements);
+        else in.skipCurrentElement();
+    }
+    if (in.hasError()) responseError(in, QStringLiteral("the XML is not well-formed: %1").arg(in.errorString()));
+    throw SoapFault(code.trimmed(), text.trimmed());
+}
+
+}  // namespace
+
+Response readResponse(const InterfaceInfo& iface, const OperationInfo& operation, const QByteArray& xml) {
+    QXmlStreamReader in(xml);
+    const auto wellFormed = [&] {
+        if (in.hasError()) responseError(in, QStringLiteral("the XML is not well-formed: %1").arg(in.errorString()));
+    };
+    while (!in.atEnd() && in.readNext() != QXmlStreamReader::StartElement) {
+    }
+    wellFormed();
+    if (!in.isStartElement() || in.name() != u"Envelope")
+        responseError(in, QStringLiteral("element '%1' is not a SOAP envelope").arg(in.name()));
+    bool bodySeen = false;
+    Response response;
+    const bool rpc = iface.style() == InvokeStyle::Rpc;
+    const QString returnName = operation.returnElementName(iface.style());
+    while (nextChild(in)) {
+        if (in.name() != u"Body") {
+            in.skipCurrentElement();  // headers
+            continue;
+        }
+        bodySeen = true;
+        if (!nextChild(in)) break;
+        if (in.name() == u"Fault") readFault(in);
+        XmlValueReader reader(in, &typeRegistry());
+        bool resultRead = false;
+        while (nextChild(in)) {
+            const QString name = in.name().toString();
+            const ParamInfo* param = operation.param(name);
+            if (param && param->returned()) {
+                const int flags = param->info.registered && !rpc ? param->info.flags : FieldFlag::Nillable;
+                response.outParams.emplace_back(name, reader.readElement(*param->type, flags));
+            } else if (operation.result && !resultRead && (rpc || name == returnName || !operation.methodInfoRegistered)) {
+                const int flags = operation.resultInfo.registered && !rpc ? operation.resultInfo.flags : FieldFlag::Nillable;
+                response.result = reader.readElement(*operation.result, flags);
+                resultRead = true;
+            } else {
+                in.skipCurrentElement();
+            }
+            wellFormed();
+        }
+        wellFormed();
+        break;
+    }
+    while (!in.atEnd()) in.readNext();
+    wellFormed();
+    if (!bodySeen) throw SoapError("The SOAP envelope has no Body");
+    return response;
+}
+
+}  // namespace vx::soap

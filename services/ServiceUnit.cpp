@@ -1,0 +1,48 @@
+#include "services/ServiceUnit.h"
+
+#include "services/ContractError.h"
+#include "services/ContractParser.h"
+#include "services/ContractRegistrar.h"
+#include "services/EmbeddedContracts.h"
+
+#include <QtGlobal>
+
+namespace vx::services {
+
+void ServiceUnit::initialize(const UnitContext& context) {
+    if (startCount_++ != 0) return;
+    try {
+        doInitialize(context);
+    } catch (...) {
+        startCount_ = 0;  // a failed start can be retried
+        throw;
+    }
+}
+
+void ServiceUnit::finalize() {
+    if (startCount_ == 0) return;
+    if (--startCount_ == 0) doFinalize();
+}
+
+bool ContractUnit::hasContract() const { return contractDeclaringUnit(name()) != nullptr; }
+
+void ContractUnit::doInitialize(const UnitContext& context) {
+    const EmbeddedContract* file = contractDeclaringUnit(name());
+    if (!file) {
+        if (optional_) {
+            qInfo("vorex: no contract for service unit %s; it registers nothing", qPrintable(name()));
+            return;
+        }
+        throw ContractError(QStringLiteral("No contract file declares the unit %1").arg(name()));
+    }
+    const QString source = QString::fromLatin1(file->path);
+    const Contract contract =
+        parseContract(QString::fromUtf8(file->text.data(), static_cast<qsizetype>(file->text.size())), source);
+    const ContractUnitText* unit = contract.unit(name());
+    if (!unit) throw ContractError(QStringLiteral("%1 does not declare the unit %2").arg(source, name()));
+    const RegistrationCounts counts = ContractRegistrar(context.hosts, context.interfaces, context.types).registerUnit(*unit, source);
+    registeredTypes_ = counts.types;
+    registeredInterfaces_ = counts.interfaces;
+}
+
+}  // namespace vx::services
