@@ -50,12 +50,16 @@ void runTour(vx::host::HostMainWindow& window, const QString& dir) {
     vx::host::Tour tour(dir);
     tour.shoot(window, QStringLiteral("01-main-window"));
     vx::host::HostFretesScreen& fretes = window.freightScreen();
-    std::vector<vx::db::Bookmark> marks;
-    for (int r = 0; r < std::min(3, fretes.Q_Fretes->recordCount()); ++r) marks.push_back(fretes.Q_Fretes->bookmarkAt(r));
-    fretes.DBGrid1->selectBookmarks(marks);
+    // The first three bills; the list is re-queried after every print, so they are picked again each time.
+    auto pickFirstBills = [&fretes] {
+        std::vector<vx::db::Bookmark> marks;
+        for (int r = 0; r < std::min(3, fretes.Q_Fretes->recordCount()); ++r) marks.push_back(fretes.Q_Fretes->bookmarkAt(r));
+        fretes.DBGrid1->selectBookmarks(marks);
+    };
+    pickFirstBills();
     tour.shoot(fretes, QStringLiteral("02-freight-bills"));
     for (const QString& layout : {QStringLiteral("castelvo"), QStringLiteral("dunmora")}) {
-        fretes.DBGrid1->selectBookmarks(marks);
+        pickFirstBills();
         grabNextModal(tour, QStringLiteral("03-preview-") + layout);
         window.printBills(layout);
     }

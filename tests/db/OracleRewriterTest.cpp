@@ -113,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {}},
         SqlCase{"NestedRoutineArgumentsRewritten",
                 "select vorex.pkg_erro.mensagem_erro(vorex.pkg_vorex.get_empresa || :x || sysdate) from dual",
-                "SELECT VX_CALL('VOREX.PKG_ERRO.MENSAGEM_ERRO', VX_CALL('VOREX.PKG_VOREX.GET_EMPRESA') || ?1 || "
-                "VX_SYSDATE()) FROM DUAL",
+                "SELECT VX_CALL('VOREX.PKG_ERRO.MENSAGEM_ERRO', VX_CONCAT(VX_CALL('VOREX.PKG_VOREX.GET_EMPRESA'), ?1, "
+                "VX_SYSDATE())) FROM DUAL",
                 {"x"}},
         SqlCase{"UnknownDottedCallUntouched",
                 "select vorex.pkg_x.f(1) from dual",
@@ -217,6 +217,68 @@ INSTANTIATE_TEST_SUITE_P(
                 "SELECT A.ID FROM A LEFT JOIN B ON (A.ID = B.ID -- join\n) AND (B.X = 3)",
                 {}},
         SqlCase{"SingleTableMarkersIgnored", "select * from a where a.x(+) = 1", "SELECT * FROM A WHERE A.X = 1", {}}),
+    caseName<SqlCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    Concatenation, TranslatesStatement,
+    testing::Values(
+        SqlCase{"ChainsBecomeOneCallAndAliasesEndThem",
+                "SELECT ER.ENDERECO || ' ' || ER.NUMERO END_REMETENTE, DECODE(TR.ID, NULL, NULL, TR.ENDERECO || ' ' "
+                "|| TR.NUMERO) E FROM T ER, T TR",
+                "SELECT VX_CONCAT(ER.ENDERECO, ' ', ER.NUMERO) END_REMETENTE, (CASE WHEN (TR.ID) IS (NULL) THEN "
+                "(NULL) ELSE (VX_CONCAT(TR.ENDERECO, ' ', TR.NUMERO)) END) E FROM T ER, T TR",
+                {}},
+        SqlCase{"QuotedAliasAndAsEndTheChain",
+                "select pr.Endereco||' '||pr.NUMERO \"Endereco\", 'a' || null as x from vorex_pec.propriedade_rural pr",
+                "SELECT VX_CONCAT(PR.ENDERECO, ' ', PR.NUMERO) \"Endereco\", VX_CONCAT('a', NULL) AS X FROM "
+                "VOREX_PEC__PROPRIEDADE_RURAL PR",
+                {}},
+        SqlCase{"ComparisonsAndConditionsEndOperands",
+                "select * from t where a || b = c || :p and e not like f || '%' or g between h || 1 and 2 "
+                "and i || j is not null and k || l in (m || n, 'o')",
+                "SELECT * FROM T WHERE VX_CONCAT(A, B) = VX_CONCAT(C, ?1) AND E NOT LIKE VX_CONCAT(F, '%') OR G "
+                "BETWEEN VX_CONCAT(H, 1) AND 2 AND VX_CONCAT(I, J) IS NOT NULL AND VX_CONCAT(K, L) IN (VX_CONCAT(M, "
+                "N), 'o')",
+                {"p"}},
+        SqlCase{"ProductsAndSignsBindTighter",
+                "select 2 * a || b / 2, -a || -1, - (b) || c * d from t",
+                "SELECT VX_CONCAT(2 * A, B / 2), VX_CONCAT(-A, -1), VX_CONCAT(- (B), C * D) FROM T",
+                {}},
+        SqlCase{"LeftToRightWithPlusAndMinus",
+                "select a + b || c, a || b + c, a - b || c - d || e from t",
+                "SELECT VX_CONCAT((A + B), C), TO_NUMBER(VX_CONCAT(A, B)) + C, "
+                "VX_CONCAT((TO_NUMBER(VX_CONCAT((A - B), C)) - D), E) FROM T",
+                {}},
+        SqlCase{"CaseBranchesAndCaseAsOperand",
+                "select case when a = 1 then b || c else d end || e x, case f || g when 'h' then 1 end from t",
+                "SELECT VX_CONCAT(CASE WHEN A = 1 THEN VX_CONCAT(B, C) ELSE D END, E) X, CASE VX_CONCAT(F, G) WHEN "
+                "'h' THEN 1 END FROM T",
+                {}},
+        SqlCase{"CallsSubqueriesAndWindowsAsOperands",
+                "select nvl(a || b, c) || substr(d || e, 1, 2), (select f || g from u) || h, "
+                "row_number() over (order by i) || 'j', distinct_x || sysdate from t",
+                "SELECT VX_CONCAT(NVL(VX_CONCAT(A, B), C), SUBSTR(VX_CONCAT(D, E), 1, 2)), VX_CONCAT((SELECT "
+                "VX_CONCAT(F, G) FROM U), H), VX_CONCAT(ROW_NUMBER() OVER (ORDER BY I NULLS LAST), 'j'), "
+                "VX_CONCAT(DISTINCT_X, VX_SYSDATE()) FROM T",
+                {}},
+        SqlCase{"CommentsStayWithTheirOperand",
+                "select a /* x */ || b -- y\n  || c from t",
+                "SELECT VX_CONCAT(A /* x */, B -- y\n, C) FROM T",
+                {}},
+        SqlCase{"DmlOrderByAndOuterJoins",
+                "update t set a = b || :p where c || d = (select max(e || f) from u) ",
+                "UPDATE T SET A = VX_CONCAT(B, ?1) WHERE VX_CONCAT(C, D) = (SELECT MAX(VX_CONCAT(E, F)) FROM U) ",
+                {"p"}},
+        SqlCase{"OrderByTermAndOuterJoinTerm",
+                "select distinct a.x || b.y from a, b where a.id = b.id(+) and b.t(+) || 'z' = 'kz' order by 1, "
+                "a.x || b.y desc",
+                "SELECT DISTINCT VX_CONCAT(A.X, B.Y) FROM A LEFT JOIN B ON (A.ID = B.ID) AND (VX_CONCAT(B.T, 'z') = "
+                "'kz') ORDER BY 1 NULLS LAST, VX_CONCAT(A.X, B.Y) DESC NULLS FIRST",
+                {}},
+        SqlCase{"OperatorWithoutOperandLeftAsWritten",
+                "select a || from t",
+                "SELECT A || FROM T",
+                {}}),
     caseName<SqlCase>);
 
 // ---------------------------------------------------------------------------
@@ -496,7 +558,11 @@ INSTANTIATE_TEST_SUITE_P(
             {{Kind::Dml, "", "UPDATE T SET A = ';' /* ; */ WHERE B = ?1"},
              {Kind::Call, "VOREX.PKG_VOREX.SET_EMPRESA", "SELECT (CASE WHEN (?2) IS (1) THEN (';') ELSE (?1) END)"},
              {Kind::Rollback, "", ""}},
-            {"b", "a"}}),
+            {"b", "a"}},
+        BlockCase{"ConcatenatedCallArgument",
+                  "begin vorex.pkg_vorex.set_empresa(:a || 'x' || :b); end;",
+                  {{Kind::Call, "VOREX.PKG_VOREX.SET_EMPRESA", "SELECT VX_CONCAT(?1, 'x', ?2)"}},
+                  {"a", "b"}}),
     caseName<BlockCase>);
 
 // ---------------------------------------------------------------------------
