@@ -2,108 +2,120 @@
 
 #include "services/ContractError.h"
 
+#include <array>
 #include <initializer_list>
 
 namespace vx::services {
 namespace {
 
 struct Token {
-    QString key;
-    QString value;
+    QStringView key;
+    QStringView value;
     bool pair = false;  // key=value
 };
 
 class LineReader {
 public:
-    LineReader(const QString& source, int line) : source_(source), line_(line) {}
+    LineReader(const QString& source, int line, std::deque<QString>& unescaped)
+        : source_(source), line_(line), unescaped_(unescaped) {}
 
     [[noreturn]] void fail(const QString& message) const {
         throw ContractError(QStringLiteral("%1:%2: %3").arg(source_).arg(line_).arg(message));
     }
 
-    // Splits a line (comment removed) into words and key=value pairs; quotes group blanks.
-    std::vector<Token> tokens(QStringView text) const {
-        std::vector<Token> list;
+    // Splits a line into words and key=value pairs, up to a comment; quotes group blanks.
+    void tokens(QStringView text, std::vector<Token>& list) const {
+        list.clear();
         qsizetype i = 0;
         const qsizetype n = text.size();
         while (i < n) {
-            while (i < n && text[i].isSpace()) ++i;
-            if (i >= n || text[i] == u'#') break;
+            while (i < n && (text[i] == u' ' || text[i] == u'\t')) ++i;
+            if (i >= n || text[i] == u'#') return;
             Token t;
-            QString word;
-            bool inKey = true;
-            while (i < n && !text[i].isSpace()) {
-                const QChar c = text[i];
-                if (c == u'#') break;
-                if (c == u'"') {
-                    ++i;
-                    bool closed = false;
-                    while (i < n) {
-                        if (text[i] == u'\\' && i + 1 < n && (text[i + 1] == u'"' || text[i + 1] == u'\\')) {
-                            word += text[i + 1];
-                            i += 2;
-                            continue;
-                        }
-                        if (text[i] == u'"') {
-                            closed = true;
-                            ++i;
-                            break;
-                        }
-                        word += text[i++];
-                    }
-                    if (!closed) fail(QStringLiteral("unterminated quoted value"));
-                    continue;
-                }
-                if (c == u'=' && inKey && !t.pair) {
-                    t.key = word;
-                    t.pair = true;
-                    word.clear();
-                    inKey = false;
-                    ++i;
-                    continue;
-                }
-                word += c;
-                ++i;
-            }
-            if (t.pair) {
+            const qsizetype start = i;
+            while (i < n && text[i] != u' ' && text[i] != u'\t' && text[i] != u'=' && text[i] != u'"' && text[i] != u'#') ++i;
+            if (i < n && text[i] == u'=') {
+                t.pair = true;
+                t.key = text.mid(start, i - start);
                 if (t.key.isEmpty()) fail(QStringLiteral("attribute without a name"));
-                t.value = word;
+                t.value = value(text, ++i);
+            } else if (i < n && text[i] == u'"' && i == start) {
+                t.key = value(text, i);
             } else {
-                t.key = word;
+                t.key = text.mid(start, i - start);
+                if (i < n && text[i] == u'"') fail(QStringLiteral("a quote inside a word"));
             }
-            list.push_back(std::move(t));
-            if (i < n && text[i] == u'#') break;
+            list.push_back(t);
         }
-        return list;
     }
 
     // Reads `count` leading words, then attributes from the allowed keys.
-    void split(const std::vector<Token>& tokens, int count, std::vector<QString>& words, ContractAttributes& attributes,
-               std::initializer_list<const char*> allowed) const {
+    void split(const std::vector<Token>& tokens, int count, std::array<QStringView, 2>& words,
+               ContractAttributes& attributes, std::initializer_list<const char*> allowed) const {
         if (static_cast<int>(tokens.size()) < count + 1)
             fail(QStringLiteral("'%1' needs %2 name(s)").arg(tokens.front().key).arg(count));
         for (int k = 1; k <= count; ++k) {
-            if (tokens[k].pair) fail(QStringLiteral("'%1' needs %2 name(s) before its attributes").arg(tokens.front().key).arg(count));
-            words.push_back(tokens[k].key);
+            if (tokens[k].pair)
+                fail(QStringLiteral("'%1' needs %2 name(s) before its attributes").arg(tokens.front().key).arg(count));
+            words[k - 1] = tokens[k].key;
         }
         for (std::size_t k = static_cast<std::size_t>(count) + 1; k < tokens.size(); ++k) {
             const Token& t = tokens[k];
             bool known = false;
             for (const char* a : allowed) known = known || t.key == QLatin1String(a);
             if (!known) fail(QStringLiteral("'%1' takes no attribute '%2'").arg(tokens.front().key, t.key));
-            if (attributes.values.contains(t.key)) fail(QStringLiteral("attribute '%1' given twice").arg(t.key));
-            attributes.values.insert(t.key, t.value);
+            if (attributes.has(t.key)) fail(QStringLiteral("attribute '%1' given twice").arg(t.key));
+            if (!t.pair && t.key != u"reg") fail(QStringLiteral("'%1' needs a value").arg(t.key));
+            if (t.pair && t.key == u"reg") fail(QStringLiteral("'reg' takes no value"));
+            attributes.add(t.key, t.value);
         }
     }
 
-    void require(const ContractAttributes& attributes, std::initializer_list<const char*> keys, const QString& what) const {
+    void require(const ContractAttributes& attributes, std::initializer_list<const char*> keys, const char* what) const {
         for (const char* k : keys)
-            if (!attributes.has(QLatin1String(k))) fail(QStringLiteral("%1 needs %2=").arg(what, QLatin1String(k)));
+            if (!attributes.has(QLatin1String(k)))
+                fail(QStringLiteral("%1 needs %2=").arg(QLatin1String(what), QLatin1String(k)));
     }
 
 private:
+    // A value at `i`: quoted (escapes \" and \\) or up to the next blank.
+    QStringView value(QStringView text, qsizetype& i) const {
+        const qsizetype n = text.size();
+        if (i < n && text[i] == u'"') {
+            const qsizetype start = ++i;
+            bool escaped = false;
+            while (i < n && text[i] != u'"') {
+                if (text[i] == u'\\' && i + 1 < n) {
+                    escaped = true;
+                    ++i;
+                }
+                ++i;
+            }
+            if (i >= n) fail(QStringLiteral("unterminated quoted value"));
+            const QStringView raw = text.mid(start, i - start);
+            ++i;
+            if (i < n && text[i] != u' ' && text[i] != u'\t' && text[i] != u'#')
+                fail(QStringLiteral("text after a closing quote"));
+            if (!escaped) return raw;
+            QString plain;
+            for (qsizetype k = 0; k < raw.size(); ++k) {
+                if (raw[k] == u'\\' && k + 1 < raw.size()) ++k;
+                plain += raw[k];
+            }
+            unescaped_.push_back(std::move(plain));
+            return unescaped_.back();
+        }
+        const qsizetype start = i;
+        while (i < n && text[i] != u' ' && text[i] != u'\t' && text[i] != u'#') {
+            if (text[i] == u'"') fail(QStringLiteral("a quote inside a value"));
+            ++i;
+        }
+        return text.mid(start, i - start);
+    }
+
     const QString& source_;
     int line_;
+    std::deque<QString>& unescaped_;
 };
 
 int indentation(QStringView line) {
@@ -117,6 +129,24 @@ int indentation(QStringView line) {
 }
 
 }  // namespace
+
+bool ContractAttributes::has(QLatin1String key) const {
+    for (const Item& i : items_)
+        if (i.key == key) return true;
+    return false;
+}
+
+bool ContractAttributes::has(QStringView key) const {
+    for (const Item& i : items_)
+        if (i.key == key) return true;
+    return false;
+}
+
+QStringView ContractAttributes::value(QLatin1String key) const {
+    for (const Item& i : items_)
+        if (i.key == key) return i.value;
+    return {};
+}
 
 const ContractUnitText* Contract::unit(QStringView name) const {
     for (const ContractUnitText& u : units)
@@ -132,24 +162,22 @@ Contract parseContract(QStringView text, const QString& source) {
     int blockIndent = 0;
     int opIndent = 0;
     int lineNumber = 0;
+    std::vector<Token> tokens;
     qsizetype pos = 0;
-    while (pos <= text.size()) {
+    while (pos < text.size()) {
         qsizetype end = text.indexOf(u'\n', pos);
         if (end < 0) end = text.size();
         QStringView line = text.mid(pos, end - pos);
         pos = end + 1;
         ++lineNumber;
         if (line.endsWith(u'\r')) line.chop(1);
-        const LineReader reader(source, lineNumber);
-        const std::vector<Token> tokens = reader.tokens(line);
-        if (tokens.empty()) {
-            if (end == text.size()) break;
-            continue;
-        }
-        const QString& keyword = tokens.front().key;
+        const LineReader reader(source, lineNumber, contract.unescaped);
+        reader.tokens(line, tokens);
+        if (tokens.empty()) continue;
+        const QStringView keyword = tokens.front().key;
         if (tokens.front().pair) reader.fail(QStringLiteral("a line starts with a keyword, not an attribute"));
         const int indent = indentation(line);
-        std::vector<QString> words;
+        std::array<QStringView, 2> words;
         ContractAttributes attributes;
         const auto currentUnit = [&]() -> ContractUnitText& {
             if (contract.units.empty()) reader.fail(QStringLiteral("'%1' before any 'unit' line").arg(keyword));
@@ -162,78 +190,74 @@ Contract parseContract(QStringView text, const QString& source) {
                 reader.fail(QStringLiteral("'%1' must be indented under its '%2' line").arg(keyword, QLatin1String(parentName)));
         };
 
-        if (keyword == u"unit") {
-            reader.split(tokens, 1, words, attributes, {});
-            if (contract.unit(words[0])) reader.fail(QStringLiteral("unit '%1' declared twice").arg(words[0]));
-            contract.units.push_back(ContractUnitText{lineNumber, words[0], {}, {}});
-            block = Block::None;
-        } else if (keyword == u"interface") {
-            reader.split(tokens, 1, words, attributes, {"ns", "encoding", "action", "style"});
-            reader.require(attributes, {"ns", "style"}, QStringLiteral("interface"));
-            const QString style = attributes.value(QStringLiteral("style"));
-            if (style != u"document" && style != u"rpc") reader.fail(QStringLiteral("style must be document or rpc"));
-            currentUnit().interfaces.push_back(ContractInterface{lineNumber, words[0], attributes, {}});
-            block = Block::Interface;
-            blockIndent = indent;
-        } else if (keyword == u"op") {
-            nested(Block::Interface, blockIndent, "interface");
-            reader.split(tokens, 1, words, attributes, {"returns", "return", "rflags", "rns", "ritem"});
-            currentUnit().interfaces.back().operations.push_back(ContractOperation{lineNumber, words[0], attributes, {}});
-            opIndent = indent;
+        if (keyword == u"field") {  // the most frequent line first
+            nested(Block::Record, blockIndent, "record");
+            reader.split(tokens, 2, words, attributes, {"flags", "xml", "item", "ns"});
+            currentUnit().types.back().fields.push_back(ContractField{lineNumber, words[0], words[1], std::move(attributes)});
         } else if (keyword == u"param") {
             nested(Block::Interface, blockIndent, "interface");
             auto& ops = currentUnit().interfaces.back().operations;
             if (ops.empty()) reader.fail(QStringLiteral("'param' must follow an 'op' line"));
             if (indent <= opIndent) reader.fail(QStringLiteral("'param' must be indented under its 'op' line"));
             reader.split(tokens, 2, words, attributes, {"dir", "ns", "item", "flags", "reg"});
-            const QString dir = attributes.value(QStringLiteral("dir"));
-            if (attributes.has(QStringLiteral("dir")) && dir != u"in" && dir != u"inout" && dir != u"out")
+            const QStringView dir = attributes.value(QLatin1String("dir"));
+            if (attributes.has(QLatin1String("dir")) && dir != u"in" && dir != u"inout" && dir != u"out")
                 reader.fail(QStringLiteral("dir must be in, inout or out"));
-            if (attributes.has(QStringLiteral("reg")) && !attributes.value(QStringLiteral("reg")).isEmpty())
-                reader.fail(QStringLiteral("'reg' takes no value"));
-            ops.back().params.push_back(ContractParam{lineNumber, words[0], words[1], attributes});
-        } else if (keyword == u"record") {
-            reader.split(tokens, 1, words, attributes, {"xml", "ns", "base", "external"});
-            reader.require(attributes, {"ns"}, QStringLiteral("record"));
-            if (!attributes.has(QStringLiteral("xml")) && !attributes.has(QStringLiteral("external")))
-                reader.fail(QStringLiteral("record needs xml="));
-            currentUnit().types.push_back(ContractType{lineNumber, ContractType::Kind::Record, words[0], attributes, {}, {}});
-            block = Block::Record;
-            blockIndent = indent;
-        } else if (keyword == u"field") {
-            nested(Block::Record, blockIndent, "record");
-            reader.split(tokens, 2, words, attributes, {"flags", "xml", "item", "ns"});
-            currentUnit().types.back().fields.push_back(ContractField{lineNumber, words[0], words[1], attributes});
-        } else if (keyword == u"element") {
-            reader.split(tokens, 1, words, attributes, {"of"});
-            reader.require(attributes, {"of"}, QStringLiteral("element"));
-            currentUnit().types.push_back(ContractType{lineNumber, ContractType::Kind::Element, words[0], attributes, {}, {}});
-            block = Block::None;
-        } else if (keyword == u"array") {
-            reader.split(tokens, 1, words, attributes, {"xml", "ns", "item", "itemname"});
-            reader.require(attributes, {"xml", "ns", "item"}, QStringLiteral("array"));
-            currentUnit().types.push_back(ContractType{lineNumber, ContractType::Kind::Array, words[0], attributes, {}, {}});
-            block = Block::None;
-        } else if (keyword == u"enum") {
-            reader.split(tokens, 1, words, attributes, {"xml", "ns"});
-            reader.require(attributes, {"xml", "ns"}, QStringLiteral("enum"));
-            currentUnit().types.push_back(ContractType{lineNumber, ContractType::Kind::Enum, words[0], attributes, {}, {}});
-            block = Block::Enum;
-            blockIndent = indent;
+            ops.back().params.push_back(ContractParam{lineNumber, words[0], words[1], std::move(attributes)});
         } else if (keyword == u"value") {
             nested(Block::Enum, blockIndent, "enum");
             reader.split(tokens, 1, words, attributes, {"xml"});
-            currentUnit().types.back().values.push_back(
-                ContractValue{lineNumber, words[0], attributes.value(QStringLiteral("xml"))});
+            currentUnit().types.back().values.push_back(ContractValue{lineNumber, words[0], attributes.value(QLatin1String("xml"))});
+        } else if (keyword == u"op") {
+            nested(Block::Interface, blockIndent, "interface");
+            reader.split(tokens, 1, words, attributes, {"returns", "return", "rflags", "rns", "ritem"});
+            currentUnit().interfaces.back().operations.push_back(ContractOperation{lineNumber, words[0], std::move(attributes), {}});
+            opIndent = indent;
+        } else if (keyword == u"unit") {
+            reader.split(tokens, 1, words, attributes, {});
+            if (contract.unit(words[0])) reader.fail(QStringLiteral("unit '%1' declared twice").arg(words[0]));
+            contract.units.push_back(ContractUnitText{lineNumber, words[0], {}, {}});
+            block = Block::None;
+        } else if (keyword == u"interface") {
+            reader.split(tokens, 1, words, attributes, {"ns", "encoding", "action", "style"});
+            reader.require(attributes, {"ns", "style"}, "interface");
+            const QStringView style = attributes.value(QLatin1String("style"));
+            if (style != u"document" && style != u"rpc") reader.fail(QStringLiteral("style must be document or rpc"));
+            currentUnit().interfaces.push_back(ContractInterface{lineNumber, words[0], std::move(attributes), {}});
+            block = Block::Interface;
+            blockIndent = indent;
+        } else if (keyword == u"record") {
+            reader.split(tokens, 1, words, attributes, {"xml", "ns", "base", "external"});
+            reader.require(attributes, {"ns"}, "record");
+            if (!attributes.has(QLatin1String("xml")) && !attributes.has(QLatin1String("external")))
+                reader.fail(QStringLiteral("record needs xml="));
+            currentUnit().types.push_back(ContractType{lineNumber, ContractType::Kind::Record, words[0], std::move(attributes), {}, {}});
+            block = Block::Record;
+            blockIndent = indent;
+        } else if (keyword == u"element") {
+            reader.split(tokens, 1, words, attributes, {"of"});
+            reader.require(attributes, {"of"}, "element");
+            currentUnit().types.push_back(ContractType{lineNumber, ContractType::Kind::Element, words[0], std::move(attributes), {}, {}});
+            block = Block::None;
+        } else if (keyword == u"array") {
+            reader.split(tokens, 1, words, attributes, {"xml", "ns", "item", "itemname"});
+            reader.require(attributes, {"xml", "ns", "item"}, "array");
+            currentUnit().types.push_back(ContractType{lineNumber, ContractType::Kind::Array, words[0], std::move(attributes), {}, {}});
+            block = Block::None;
+        } else if (keyword == u"enum") {
+            reader.split(tokens, 1, words, attributes, {"xml", "ns"});
+            reader.require(attributes, {"xml", "ns"}, "enum");
+            currentUnit().types.push_back(ContractType{lineNumber, ContractType::Kind::Enum, words[0], std::move(attributes), {}, {}});
+            block = Block::Enum;
+            blockIndent = indent;
         } else if (keyword == u"simple") {
             reader.split(tokens, 1, words, attributes, {"xml", "ns", "base"});
-            reader.require(attributes, {"xml", "ns", "base"}, QStringLiteral("simple"));
-            currentUnit().types.push_back(ContractType{lineNumber, ContractType::Kind::Simple, words[0], attributes, {}, {}});
+            reader.require(attributes, {"xml", "ns", "base"}, "simple");
+            currentUnit().types.push_back(ContractType{lineNumber, ContractType::Kind::Simple, words[0], std::move(attributes), {}, {}});
             block = Block::None;
         } else {
             reader.fail(QStringLiteral("unknown declaration '%1'").arg(keyword));
         }
-        if (end == text.size()) break;
     }
     return contract;
 }

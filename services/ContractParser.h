@@ -1,55 +1,66 @@
 #pragma once
 // Reads the text form of service contracts (contracts/FORMAT.md) into plain
 // declarations, in file order. Nothing is resolved or registered here: type
-// names and namespace placeholders stay as written.
+// names and namespace placeholders stay as written. The declarations view the
+// text: they are valid while the text and the Contract live.
 
-#include <QHash>
 #include <QString>
 #include <QStringView>
 
+#include <deque>
 #include <vector>
 
 namespace vx::services {
 
 // The key=value attributes of a line; bare words (`reg`) are keys with an empty value.
-struct ContractAttributes {
-    QHash<QString, QString> values;
-    bool has(const QString& key) const { return values.contains(key); }
-    QString value(const QString& key) const { return values.value(key); }
+class ContractAttributes {
+public:
+    bool has(QLatin1String key) const;
+    bool has(QStringView key) const;
+    QStringView value(QLatin1String key) const;  // empty when absent
+    void add(QStringView key, QStringView value) { items_.push_back({key, value}); }
+    int size() const { return static_cast<int>(items_.size()); }
+
+private:
+    struct Item {
+        QStringView key;
+        QStringView value;
+    };
+    std::vector<Item> items_;
 };
 
 struct ContractParam {
     int line = 0;
-    QString name;
-    QString type;
+    QStringView name;
+    QStringView type;
     ContractAttributes attributes;
 };
 
 struct ContractOperation {
     int line = 0;
-    QString name;
+    QStringView name;
     ContractAttributes attributes;
     std::vector<ContractParam> params;
 };
 
 struct ContractInterface {
     int line = 0;
-    QString name;
+    QStringView name;
     ContractAttributes attributes;
     std::vector<ContractOperation> operations;
 };
 
 struct ContractField {
     int line = 0;
-    QString name;
-    QString type;
+    QStringView name;
+    QStringView type;
     ContractAttributes attributes;
 };
 
 struct ContractValue {
     int line = 0;
-    QString name;
-    QString xmlName;
+    QStringView name;
+    QStringView xmlName;
 };
 
 // A record, element, array, enumeration or simple type declaration.
@@ -57,7 +68,7 @@ struct ContractType {
     enum class Kind { Record, Element, Array, Enum, Simple };
     int line = 0;
     Kind kind = Kind::Record;
-    QString className;
+    QStringView className;
     ContractAttributes attributes;
     std::vector<ContractField> fields;  // records
     std::vector<ContractValue> values;  // enumerations
@@ -65,7 +76,7 @@ struct ContractType {
 
 struct ContractUnitText {
     int line = 0;
-    QString name;
+    QStringView name;
     std::vector<ContractInterface> interfaces;
     std::vector<ContractType> types;
 };
@@ -73,11 +84,13 @@ struct ContractUnitText {
 struct Contract {
     QString source;  // file name, for messages
     std::vector<ContractUnitText> units;
+    std::deque<QString> unescaped;  // quoted values that held escapes
     // Null when the contract has no such unit.
     const ContractUnitText* unit(QStringView name) const;
 };
 
 // Throws ContractError ("file:line: message") on a line it cannot read.
+// `text` must outlive the returned contract.
 Contract parseContract(QStringView text, const QString& source);
 
 }  // namespace vx::services

@@ -13,38 +13,47 @@ using namespace vx::soap;
 
 namespace {
 
+constexpr QLatin1String kXml{"xml"}, kNs{"ns"}, kOf{"of"}, kItem{"item"}, kItemName{"itemname"}, kBase{"base"},
+    kExternal{"external"}, kFlags{"flags"}, kReturns{"returns"}, kReturn{"return"}, kRFlags{"rflags"}, kRNs{"rns"},
+    kRItem{"ritem"}, kDir{"dir"}, kReg{"reg"}, kEncoding{"encoding"}, kAction{"action"}, kStyle{"style"};
+
 // Builds the unit's types and interfaces from their declarations; nothing is registered yet.
 class UnitBuilder {
 public:
     UnitBuilder(const ContractUnitText& unit, const QString& source, const NamespaceHosts& hosts)
-        : unit_(unit), source_(source), hosts_(hosts) {}
+        : unit_(unit), unitName_(unit.name.toString()), source_(source), hosts_(hosts) {}
 
     void build();
-    std::vector<std::unique_ptr<TypeInfo>> takeTypes() { return std::move(types_); }
+    std::vector<std::unique_ptr<TypeInfo>>& types() { return types_; }
     std::vector<std::unique_ptr<InterfaceInfo>>& interfaces() { return interfaces_; }
+    const QString& unitName() const { return unitName_; }
 
 private:
     [[noreturn]] void fail(int line, const QString& message) const {
-        throw ContractError(QStringLiteral("%1:%2: unit %3: %4").arg(source_).arg(line).arg(unit_.name, message));
+        throw ContractError(QStringLiteral("%1:%2: unit %3: %4").arg(source_).arg(line).arg(unitName_, message));
     }
-    QString ns(int line, const QString& raw);
-    int number(int line, const ContractAttributes& a, const char* key) const;
-    const TypeInfo* resolve(int line, const QString& name);
+    QString ns(int line, QStringView raw);
+    QString text(QStringView view);
+    int number(int line, const ContractAttributes& a, QLatin1String key) const;
+    const TypeInfo* resolve(int line, QStringView name);
     void createTypes();
     void linkTypes();
     void sealRecord(RecordType* record, int depth);
     void buildInterfaces();
 
     const ContractUnitText& unit_;
+    const QString unitName_;
     const QString& source_;
     const NamespaceHosts& hosts_;
     std::vector<std::unique_ptr<TypeInfo>> types_;
-    QHash<QString, TypeInfo*> byClass_;
-    QHash<QString, QString> expanded_;  // namespace values seen in this unit
+    QHash<QStringView, TypeInfo*> byClass_;         // keys view the types' own class names
+    QHash<QStringView, const ArrayType*> byItem_;   // array types by their item's class name
+    QHash<QStringView, QString> expanded_;           // namespace values as written -> expanded
+    QHash<QStringView, QString> texts_;              // names shared by many declarations
     std::vector<std::unique_ptr<InterfaceInfo>> interfaces_;
 };
 
-QString UnitBuilder::ns(int line, const QString& raw) {
+QString UnitBuilder::ns(int line, QStringView raw) {
     auto it = expanded_.constFind(raw);
     if (it != expanded_.cend()) return *it;
     try {
@@ -54,80 +63,85 @@ QString UnitBuilder::ns(int line, const QString& raw) {
     }
 }
 
-int UnitBuilder::number(int line, const ContractAttributes& a, const char* key) const {
-    const QString k = QLatin1String(key);
-    if (!a.has(k)) return 0;
+QString UnitBuilder::text(QStringView view) {
+    auto it = texts_.constFind(view);
+    if (it != texts_.cend()) return *it;
+    return *texts_.insert(view, view.toString());
+}
+
+int UnitBuilder::number(int line, const ContractAttributes& a, QLatin1String key) const {
+    if (!a.has(key)) return 0;
     bool ok = false;
-    const int n = a.value(k).toInt(&ok);
-    if (!ok || n < 0 || n > 255) fail(line, QStringLiteral("%1= must be a number of flag bits").arg(k));
+    const int n = a.value(key).toInt(&ok);
+    if (!ok || n < 0 || n > 255) fail(line, QStringLiteral("%1= must be a number of flag bits").arg(key));
     return n;
 }
 
-const TypeInfo* UnitBuilder::resolve(int line, const QString& name) {
-    if (const BuiltinType* b = BuiltinType::byName(name)) return b;
-    if (name.endsWith(QStringLiteral("[]"))) {
-        const QString itemName = name.chopped(2);
-        const TypeInfo* item = resolve(line, itemName);
-        for (const auto& t : types_) {
-            if (t->kind() != TypeKind::Array) continue;
-            const auto* a = static_cast<const ArrayType*>(t.get());
-            if (a->hasItemType() && &a->itemType() == item) return a;
+const TypeInfo* UnitBuilder::resolve(int line, QStringView name) {
+    if (name.endsWith(u"[]")) {
+        const QStringView itemName = name.chopped(2);
+        if (const BuiltinType* b = BuiltinType::byName(itemName)) {
+            for (const auto& t : types_)
+                if (t->kind() == TypeKind::Array && &static_cast<const ArrayType*>(t.get())->itemType() == b)
+                    return t.get();
+        } else if (const ArrayType* a = byItem_.value(itemName, nullptr)) {
+            return a;
         }
-        fail(line, QStringLiteral("no array type with items of '%1' is declared for '%2'").arg(itemName, name));
+        fail(line, QStringLiteral("no array type with items of '%1' is declared").arg(itemName));
     }
-    const auto it = byClass_.constFind(name);
-    if (it == byClass_.cend()) fail(line, QStringLiteral("unknown type '%1'").arg(name));
-    return *it;
+    if (const BuiltinType* b = BuiltinType::byName(name)) return b;
+    if (TypeInfo* t = byClass_.value(name, nullptr)) return t;
+    fail(line, QStringLiteral("unknown type '%1'").arg(name));
 }
 
 void UnitBuilder::createTypes() {
+    types_.reserve(unit_.types.size());
     for (const ContractType& d : unit_.types) {
         if (byClass_.contains(d.className)) fail(d.line, QStringLiteral("class '%1' declared twice").arg(d.className));
         const ContractAttributes& a = d.attributes;
-        const QString xml = a.has(QStringLiteral("xml")) ? a.value(QStringLiteral("xml")) : a.value(QStringLiteral("external"));
+        const QString className = d.className.toString();
+        const QString xml = text(a.has(kXml) ? a.value(kXml) : a.value(kExternal));
         std::unique_ptr<TypeInfo> type;
         switch (d.kind) {
             case ContractType::Kind::Record:
-                type = std::make_unique<RecordType>(unit_.name, d.className, xml, ns(d.line, a.value(QStringLiteral("ns"))));
+                type = std::make_unique<RecordType>(unitName_, className, xml, ns(d.line, a.value(kNs)));
                 break;
             case ContractType::Kind::Element: {
-                const auto it = byClass_.constFind(a.value(QStringLiteral("of")));
-                if (it == byClass_.cend() || (*it)->kind() != TypeKind::Record)
+                TypeInfo* typeClass = byClass_.value(a.value(kOf), nullptr);
+                if (!typeClass || typeClass->kind() != TypeKind::Record)
                     fail(d.line, QStringLiteral("element '%1' must follow its record type class '%2'")
-                                     .arg(d.className, a.value(QStringLiteral("of"))));
-                auto* typeClass = static_cast<RecordType*>(*it);
-                auto element = std::make_unique<RecordType>(unit_.name, d.className, typeClass->xmlName(), typeClass->ns());
-                element->setElementOf(typeClass);
+                                     .arg(d.className, a.value(kOf)));
+                auto element = std::make_unique<RecordType>(unitName_, className, typeClass->xmlName(), typeClass->ns());
+                element->setElementOf(static_cast<RecordType*>(typeClass));
                 type = std::move(element);
                 break;
             }
             case ContractType::Kind::Array: {
-                auto array = std::make_unique<ArrayType>(unit_.name, d.className, xml, ns(d.line, a.value(QStringLiteral("ns"))));
-                array->setItemName(a.value(QStringLiteral("itemname")));
+                auto array = std::make_unique<ArrayType>(unitName_, className, xml, ns(d.line, a.value(kNs)));
+                array->setItemName(a.value(kItemName).toString());
                 type = std::move(array);
                 break;
             }
             case ContractType::Kind::Enum: {
-                auto e = std::make_unique<EnumType>(unit_.name, d.className, xml, ns(d.line, a.value(QStringLiteral("ns"))));
+                auto e = std::make_unique<EnumType>(unitName_, className, xml, ns(d.line, a.value(kNs)));
                 if (d.values.empty()) fail(d.line, QStringLiteral("enumeration '%1' has no values").arg(d.className));
                 for (const ContractValue& v : d.values) {
                     if (e->ordinalOf(v.xmlName.isEmpty() ? v.name : v.xmlName) >= 0)
                         fail(v.line, QStringLiteral("value '%1' given twice").arg(v.name));
-                    e->addValue(v.name, v.xmlName);
+                    e->addValue(v.name.toString(), v.xmlName.toString());
                 }
                 type = std::move(e);
                 break;
             }
             case ContractType::Kind::Simple: {
-                const BuiltinType* base = BuiltinType::byName(a.value(QStringLiteral("base")));
+                const BuiltinType* base = BuiltinType::byName(a.value(kBase));
                 if (!base || base->valueType() == Builtin::Xml)
-                    fail(d.line, QStringLiteral("base '%1' is no XML Schema built-in type").arg(a.value(QStringLiteral("base"))));
-                type = std::make_unique<SimpleType>(unit_.name, d.className, xml, ns(d.line, a.value(QStringLiteral("ns"))),
-                                                    base->valueType());
+                    fail(d.line, QStringLiteral("base '%1' is no XML Schema built-in type").arg(a.value(kBase)));
+                type = std::make_unique<SimpleType>(unitName_, className, xml, ns(d.line, a.value(kNs)), base->valueType());
                 break;
             }
         }
-        byClass_.insert(d.className, type.get());
+        byClass_.insert(type->className(), type.get());
         types_.push_back(std::move(type));
     }
 }
@@ -137,38 +151,42 @@ void UnitBuilder::linkTypes() {
     for (std::size_t i = 0; i < unit_.types.size(); ++i) {
         const ContractType& d = unit_.types[i];
         if (d.kind != ContractType::Kind::Array) continue;
-        const QString item = d.attributes.value(QStringLiteral("item"));
-        if (item.endsWith(QStringLiteral("[]"))) fail(d.line, QStringLiteral("arrays of arrays are not supported"));
-        static_cast<ArrayType*>(types_[i].get())->setItemType(resolve(d.line, item));
+        const QStringView item = d.attributes.value(kItem);
+        if (item.endsWith(u"[]")) fail(d.line, QStringLiteral("arrays of arrays are not supported"));
+        auto* array = static_cast<ArrayType*>(types_[i].get());
+        array->setItemType(resolve(d.line, item));
+        if (array->itemType().kind() != TypeKind::Builtin && !byItem_.contains(array->itemType().className()))
+            byItem_.insert(array->itemType().className(), array);
     }
     for (std::size_t i = 0; i < unit_.types.size(); ++i) {
         const ContractType& d = unit_.types[i];
         if (d.kind != ContractType::Kind::Record) continue;
         auto* record = static_cast<RecordType*>(types_[i].get());
-        if (d.attributes.has(QStringLiteral("base"))) {
-            const TypeInfo* base = resolve(d.line, d.attributes.value(QStringLiteral("base")));
+        if (d.attributes.has(kBase)) {
+            const TypeInfo* base = resolve(d.line, d.attributes.value(kBase));
             if (base->kind() != TypeKind::Record) fail(d.line, QStringLiteral("base of '%1' is no record").arg(d.className));
             record->setBase(static_cast<const RecordType*>(base));
         }
         for (const ContractField& f : d.fields) {
-            FieldInfo& field = record->addField(f.name, resolve(f.line, f.type), number(f.line, f.attributes, "flags"));
-            if (f.attributes.has(QStringLiteral("xml"))) field.elementName = f.attributes.value(QStringLiteral("xml"));
-            field.itemName = f.attributes.value(QStringLiteral("item"));
-            if (f.attributes.has(QStringLiteral("ns"))) field.ns = ns(f.line, f.attributes.value(QStringLiteral("ns")));
-            if (!field.itemName.isEmpty() && field.type->kind() != TypeKind::Array)
-                fail(f.line, QStringLiteral("item= is for array fields only"));
+            FieldInfo& field = record->addField(text(f.name), resolve(f.line, f.type), number(f.line, f.attributes, kFlags));
+            if (f.attributes.has(kXml)) field.elementName = text(f.attributes.value(kXml));
+            if (f.attributes.has(kItem)) {
+                if (field.type->kind() != TypeKind::Array) fail(f.line, QStringLiteral("item= is for array fields only"));
+                field.itemName = text(f.attributes.value(kItem));
+            }
+            if (f.attributes.has(kNs)) field.ns = ns(f.line, f.attributes.value(kNs));
         }
     }
-    for (std::size_t i = 0; i < unit_.types.size(); ++i)
-        if (types_[i]->kind() == TypeKind::Record) sealRecord(static_cast<RecordType*>(types_[i].get()), 0);
+    for (const auto& t : types_)
+        if (t->kind() == TypeKind::Record) sealRecord(static_cast<RecordType*>(t.get()), 0);
 }
 
 void UnitBuilder::sealRecord(RecordType* record, int depth) {
     if (record->sealed()) return;
-    if (depth > 64) fail(0, QStringLiteral("record '%1' derives from itself").arg(record->className()));
-    if (record->base()) {
-        const auto it = byClass_.constFind(record->base()->className());
-        if (it != byClass_.cend() && *it == record->base()) sealRecord(static_cast<RecordType*>(*it), depth + 1);
+    if (depth > 64) fail(unit_.line, QStringLiteral("record '%1' derives from itself").arg(record->className()));
+    if (const RecordType* base = record->base()) {
+        TypeInfo* own = byClass_.value(base->className(), nullptr);
+        if (own == base) sealRecord(static_cast<RecordType*>(own), depth + 1);
     }
     record->seal();
 }
@@ -177,25 +195,26 @@ void UnitBuilder::buildInterfaces() {
     for (const ContractInterface& d : unit_.interfaces) {
         const ContractAttributes& a = d.attributes;
         std::optional<QString> encoding;
-        if (a.has(QStringLiteral("encoding"))) encoding = a.value(QStringLiteral("encoding"));
-        if (a.has(QStringLiteral("action"))) ns(d.line, a.value(QStringLiteral("action")));
-        auto iface = std::make_unique<InterfaceInfo>(unit_.name, d.name, ns(d.line, a.value(QStringLiteral("ns"))), encoding);
+        if (a.has(kEncoding)) encoding = a.value(kEncoding).toString();
+        if (a.has(kAction)) ns(d.line, a.value(kAction));
+        auto iface = std::make_unique<InterfaceInfo>(unitName_, d.name.toString(), ns(d.line, a.value(kNs)), encoding);
         for (const ContractOperation& o : d.operations) {
             if (iface->operation(o.name)) fail(o.line, QStringLiteral("operation '%1' declared twice").arg(o.name));
             // Method and parameter information is registered later; its values are checked now.
-            number(o.line, o.attributes, "rflags");
-            if (o.attributes.has(QStringLiteral("rns"))) ns(o.line, o.attributes.value(QStringLiteral("rns")));
+            number(o.line, o.attributes, kRFlags);
+            if (o.attributes.has(kRNs)) ns(o.line, o.attributes.value(kRNs));
             OperationInfo op;
-            op.name = o.name;
-            if (o.attributes.has(QStringLiteral("returns"))) op.result = resolve(o.line, o.attributes.value(QStringLiteral("returns")));
+            op.name = o.name.toString();
+            if (o.attributes.has(kReturns)) op.result = resolve(o.line, o.attributes.value(kReturns));
+            op.params.reserve(o.params.size());
             for (const ContractParam& p : o.params) {
                 if (op.param(p.name)) fail(p.line, QStringLiteral("parameter '%1' declared twice").arg(p.name));
-                number(p.line, p.attributes, "flags");
-                if (p.attributes.has(QStringLiteral("ns"))) ns(p.line, p.attributes.value(QStringLiteral("ns")));
+                number(p.line, p.attributes, kFlags);
+                if (p.attributes.has(kNs)) ns(p.line, p.attributes.value(kNs));
                 ParamInfo param;
-                param.name = p.name;
+                param.name = text(p.name);
                 param.type = resolve(p.line, p.type);
-                const QString dir = p.attributes.value(QStringLiteral("dir"));
+                const QStringView dir = p.attributes.value(kDir);
                 param.direction = dir == u"inout" ? ParamDirection::InOut : dir == u"out" ? ParamDirection::Out : ParamDirection::In;
                 op.params.push_back(std::move(param));
             }
@@ -211,51 +230,51 @@ void UnitBuilder::build() {
     buildInterfaces();
 }
 
+bool hasMethodInfo(const ContractAttributes& a) { return a.has(kReturn) || a.has(kRFlags) || a.has(kRNs) || a.has(kRItem); }
+bool hasParamInfo(const ContractAttributes& a) { return a.has(kReg) || a.has(kNs) || a.has(kItem) || a.has(kFlags); }
+
 }  // namespace
 
 RegistrationCounts ContractRegistrar::registerUnit(const ContractUnitText& unit, const QString& source) const {
     UnitBuilder builder(unit, source, hosts_);
     builder.build();
-    auto types = builder.takeTypes();
+    auto& types = builder.types();
     auto& interfaces = builder.interfaces();
+    const QString& unitName = builder.unitName();
     for (const auto& i : interfaces)
         if (interfaces_.find(i->name()))
-            throw ContractError(QStringLiteral("%1: unit %2: interface '%3' is already registered").arg(source, unit.name, i->name()));
+            throw ContractError(QStringLiteral("%1: unit %2: interface '%3' is already registered").arg(source, unitName, i->name()));
     for (const auto& t : types)
-        if (types_.findClass(unit.name, t->className()))
-            throw ContractError(QStringLiteral("%1: unit %2: class '%3' is already registered").arg(source, unit.name, t->className()));
+        if (types_.findClass(unitName, t->className()))
+            throw ContractError(QStringLiteral("%1: unit %2: class '%3' is already registered").arg(source, unitName, t->className()));
 
     RegistrationCounts counts;
     for (std::size_t k = 0; k < interfaces.size(); ++k) {
         const ContractInterface& d = unit.interfaces[k];
         const QString name = interfaces[k]->name();
-        const QString ifaceNs = interfaces[k]->ns();
         counts.operations += static_cast<int>(interfaces[k]->operations().size());
         interfaces_.registerInterface(std::move(interfaces[k]));
         ++counts.interfaces;
         std::optional<QString> action;
-        if (d.attributes.has(QStringLiteral("action"))) action = hosts_.expand(d.attributes.value(QStringLiteral("action")));
+        if (d.attributes.has(kAction)) action = hosts_.expand(d.attributes.value(kAction));
         interfaces_.registerDefaultSoapAction(name, action);
-        if (d.attributes.value(QStringLiteral("style")) == u"document") interfaces_.registerInvokeOptions(name, InvokeStyle::Document);
+        if (d.attributes.value(kStyle) == u"document") interfaces_.registerInvokeOptions(name, InvokeStyle::Document);
         for (const ContractOperation& o : d.operations) {
             const ContractAttributes& a = o.attributes;
-            if (a.has(QStringLiteral("return")) || a.has(QStringLiteral("rflags")) || a.has(QStringLiteral("rns")) ||
-                a.has(QStringLiteral("ritem"))) {
+            if (hasMethodInfo(a)) {
                 PartInfo result;
-                result.flags = a.value(QStringLiteral("rflags")).toInt();
-                if (a.has(QStringLiteral("rns"))) result.ns = hosts_.expand(a.value(QStringLiteral("rns")));
-                result.itemName = a.value(QStringLiteral("ritem"));
-                interfaces_.registerMethodInfo(name, o.name, a.value(QStringLiteral("return")), result);
+                result.flags = a.value(kRFlags).toInt();
+                if (a.has(kRNs)) result.ns = hosts_.expand(a.value(kRNs));
+                result.itemName = a.value(kRItem).toString();
+                interfaces_.registerMethodInfo(name, o.name, a.value(kReturn).toString(), result);
             }
             for (const ContractParam& p : o.params) {
                 const ContractAttributes& pa = p.attributes;
-                if (!pa.has(QStringLiteral("reg")) && !pa.has(QStringLiteral("ns")) && !pa.has(QStringLiteral("item")) &&
-                    !pa.has(QStringLiteral("flags")))
-                    continue;
+                if (!hasParamInfo(pa)) continue;
                 PartInfo info;
-                info.flags = pa.value(QStringLiteral("flags")).toInt();
-                if (pa.has(QStringLiteral("ns"))) info.ns = hosts_.expand(pa.value(QStringLiteral("ns")));
-                info.itemName = pa.value(QStringLiteral("item"));
+                info.flags = pa.value(kFlags).toInt();
+                if (pa.has(kNs)) info.ns = hosts_.expand(pa.value(kNs));
+                info.itemName = pa.value(kItem).toString();
                 interfaces_.registerParamInfo(name, o.name, p.name, info);
             }
         }

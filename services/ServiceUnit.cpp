@@ -36,8 +36,9 @@ void ContractUnit::doInitialize(const UnitContext& context) {
         throw ContractError(QStringLiteral("No contract file declares the unit %1").arg(name()));
     }
     const QString source = QString::fromLatin1(file->path);
-    const Contract contract =
-        parseContract(QString::fromUtf8(file->text.data(), static_cast<qsizetype>(file->text.size())), source);
+    // The parsed declarations view this text: it lives until the unit is registered.
+    const QString text = QString::fromUtf8(file->text.data(), static_cast<qsizetype>(file->text.size()));
+    const Contract contract = parseContract(text, source);
     const ContractUnitText* unit = contract.unit(name());
     if (!unit) throw ContractError(QStringLiteral("%1 does not declare the unit %2").arg(source, name()));
     const RegistrationCounts counts = ContractRegistrar(context.hosts, context.interfaces, context.types).registerUnit(*unit, source);

@@ -122,7 +122,7 @@ public:
             if (t == FieldType::Unknown) {
                 t = FieldType::String;
                 for (const Record& r : q_.records_) {
-                    const Variant& v = r.values[i];
+                    const Variant v = q_.cellOf(r, static_cast<int>(i));
                     if (v.isNull()) continue;
                     t = v.kind() == Variant::Kind::Number ? FieldType::Float
                         : v.kind() == Variant::Kind::Date ? FieldType::DateTime
@@ -149,42 +149,51 @@ private:
 namespace vx::db {
 
 void Query::Loader::row(sqlite3_stmt* stmt, int n) {
+    CellStore& cells = q_.cells_;
     Record r;
     r.id = q_.nextId_++;
-    r.values.reserve(static_cast<std::size_t>(n));
+    r.cells = cells.size();
     for (int i = 0; i < n; ++i) {
-        const FieldType t = cols_[static_cast<std::size_t>(i)].type;
         switch (sqlite3_column_type(stmt, i)) {
-        case SQLITE_INTEGER: r.values.emplace_back(static_cast<double>(sqlite3_column_int64(stmt, i))); break;
-        case SQLITE_FLOAT: r.values.emplace_back(sqlite3_column_double(stmt, i)); break;
+        case SQLITE_INTEGER: cells.appendNumber(static_cast<double>(sqlite3_column_int64(stmt, i))); break;
+        case SQLITE_FLOAT: cells.appendNumber(sqlite3_column_double(stmt, i)); break;
         case SQLITE_TEXT: {
             const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
             const auto len = static_cast<std::size_t>(sqlite3_column_bytes(stmt, i));
+            const FieldType t = cols_[static_cast<std::size_t>(i)].type;
             if ((t == FieldType::DateTime || t == FieldType::Unknown) && len == 19 && p[4] == '-' && p[10] == ' ') {
                 DateTime dt;
-                if (fromDbText(std::string(p, len), dt)) {
-                    r.values.emplace_back(dt);
+                if (fromDbText(std::string_view(p, len), dt)) {
+                    cells.appendDate(dt);
                     break;
                 }
             }
-            if (t == FieldType::Float) {
-                // A number column holding text (as SQLite allows) still reads as its text.
-                r.values.emplace_back(std::string(p, len));
-                break;
-            }
-            r.values.emplace_back(std::string(p, len));
+            cells.appendText(std::string_view(p, len));
             break;
         }
         case SQLITE_BLOB: {
             const void* p = sqlite3_column_blob(stmt, i);
-            r.values.emplace_back(
-                Bytes{std::string(static_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)))});
+            cells.appendBinary(
+                std::string_view(static_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))));
             break;
         }
-        default: r.values.emplace_back(); break;
+        default: cells.appendNull(); break;
         }
     }
-    q_.records_.push_back(std::move(r));
+    q_.records_.push_back(r);
+}
+
+std::vector<Variant> Query::rowValues(const Record& r) const {
+    std::vector<Variant> values;
+    values.reserve(fields_.size());
+    for (std::size_t i = 0; i < fields_.size(); ++i) values.push_back(cellOf(r, static_cast<int>(i)));
+    return values;
+}
+
+CellStore::Index Query::storeRow(const std::vector<Variant>& values) {
+    const CellStore::Index at = cells_.size();
+    for (const Variant& v : values) cells_.append(v);
+    return at;
 }
 
 // --- query -------------------------------------------------------------------------
@@ -258,6 +267,7 @@ void Query::open() {
     fields_.clear();
     records_.clear();
     deleted_.clear();
+    cells_.clear();
     Loader loader(*this);
     try {
         conn.execute(sqlText().toStdString(), boundParams(params_), loader);
@@ -292,6 +302,7 @@ void Query::close() {
     fields_.clear();
     records_.clear();
     deleted_.clear();
+    cells_.clear();
     buffer_.clear();
     cursor_ = -1;
     bof_ = eof_ = true;
@@ -328,20 +339,17 @@ void Query::checkActive() const {
     if (!active()) throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(objectName()));
 }
 
-const Variant& Query::currentValue(int field) const {
-    static const Variant null;
-    const auto i = static_cast<std::size_t>(field);
-    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return buffer_.at(i);
-    if (cursor_ < 0 || cursor_ >= static_cast<int>(records_.size())) return null;
-    return records_[static_cast<std::size_t>(cursor_)].values.at(i);
+Variant Query::currentValue(int field) const {
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return buffer_.at(static_cast<std::size_t>(field));
+    if (cursor_ < 0 || cursor_ >= static_cast<int>(records_.size())) return Variant();
+    return cellOf(records_[static_cast<std::size_t>(cursor_)], field);
 }
 
 Variant Query::originalValue(int field) const {
-    const auto i = static_cast<std::size_t>(field);
     if (cursor_ < 0 || cursor_ >= static_cast<int>(records_.size())) return Variant();
     const Record& r = records_[static_cast<std::size_t>(cursor_)];
     if (r.status == UpdateStatus::Inserted || (state_ == DataSetState::Insert)) return Variant();
-    return r.original.empty() ? r.values.at(i) : r.original.at(i);
+    return originalCellOf(r, field);
 }
 
 void Query::assign(int field, const Variant& v) {
@@ -354,7 +362,7 @@ void Query::assign(int field, const Variant& v) {
 }
 
 void Query::notify(DataSetEvent e, Field* f) {
-    if (controlsDisabled_ > 0) return;
+    if (controlsDisabled_ > 0 || observers_.empty()) return;
     const std::vector<DataSetObserver*> copy = observers_;
     for (DataSetObserver* o : copy) o->dataSetEvent(*this, e, f);
 }
@@ -450,7 +458,7 @@ bool Query::locate(const QString& names, const std::vector<Variant>& values, boo
     for (std::size_t r = 0; r < records_.size(); ++r) {
         bool match = true;
         for (std::size_t k = 0; k < idx.size() && match; ++k) {
-            const Variant& have = records_[r].values[static_cast<std::size_t>(idx[k])];
+            const Variant have = cellOf(records_[r], idx[k]);
             const Variant& want = values[k];
             if (have.isNull() || want.isNull()) {
                 match = have.isNull() && want.isNull();
@@ -473,12 +481,11 @@ bool Query::locate(const QString& names, const std::vector<Variant>& values, boo
     return false;
 }
 
-const Variant& Query::valueAt(int row, int field) const {
-    static const Variant null;
+Variant Query::valueAt(int row, int field) const {
     if (row == cursor_ && (state_ == DataSetState::Edit || state_ == DataSetState::Insert))
         return buffer_.at(static_cast<std::size_t>(field));
-    if (row < 0 || row >= static_cast<int>(records_.size())) return null;
-    return records_[static_cast<std::size_t>(row)].values.at(static_cast<std::size_t>(field));
+    if (row < 0 || row >= static_cast<int>(records_.size())) return Variant();
+    return cellOf(records_[static_cast<std::size_t>(row)], field);
 }
 
 QString Query::textAt(int row, int field) const {
@@ -525,7 +532,7 @@ void Query::edit() {
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
     if (records_.empty()) return insert();
     if (beforeEdit) beforeEdit(*this);
-    buffer_ = records_[static_cast<std::size_t>(cursor_)].values;
+    buffer_ = rowValues(records_[static_cast<std::size_t>(cursor_)]);
     blobModified_.assign(fields_.size(), false);
     state_ = DataSetState::Edit;
     notify(DataSetEvent::StateChanged);
@@ -539,11 +546,11 @@ void Query::beginInsert(int at) {
     Record r;
     r.id = nextId_++;
     r.status = UpdateStatus::Inserted;
-    r.values.assign(fields_.size(), Variant());
+    buffer_.assign(fields_.size(), Variant());
+    r.cells = storeRow(buffer_);
     records_.insert(records_.begin() + at, r);
     cursor_ = at;
     bof_ = eof_ = false;
-    buffer_ = r.values;
     blobModified_.assign(fields_.size(), false);
     state_ = DataSetState::Insert;
     notify(DataSetEvent::StateChanged);
@@ -565,19 +572,19 @@ void Query::post() {
     const bool inserting = state_ == DataSetState::Insert;
     if (cachedUpdates_) {
         if (!inserting && r.status == UpdateStatus::Unmodified) {
-            r.original = r.values;
+            r.original = r.cells;
             r.status = UpdateStatus::Modified;
         }
-        r.values = buffer_;
+        r.cells = storeRow(buffer_);
     } else {
         // Without a cache the change goes to the database at once; on failure the
         // record stays in its editing state with what the user typed.
         Record candidate = r;
-        if (!inserting && candidate.original.empty()) candidate.original = candidate.values;
-        candidate.values = buffer_;
+        if (!inserting && candidate.original == kNoCells) candidate.original = candidate.cells;
+        candidate.cells = storeRow(buffer_);
         applyRecord(candidate, inserting ? UpdateStatus::Inserted : UpdateStatus::Modified);
-        r.values = buffer_;
-        r.original.clear();
+        r.cells = candidate.cells;
+        r.original = kNoCells;
         r.status = UpdateStatus::Unmodified;
     }
     state_ = DataSetState::Browse;
@@ -612,13 +619,13 @@ void Query::deleteRecord() {
     if (cachedUpdates_) {
         if (r.status != UpdateStatus::Inserted) {
             Record gone = r;
-            if (gone.original.empty()) gone.original = gone.values;
+            if (gone.original == kNoCells) gone.original = gone.cells;
             gone.status = UpdateStatus::Deleted;
-            deleted_.push_back(std::move(gone));
+            deleted_.push_back(gone);
         }
     } else {
         Record gone = r;
-        if (gone.original.empty()) gone.original = gone.values;
+        if (gone.original == kNoCells) gone.original = gone.cells;
         applyRecord(gone, UpdateStatus::Deleted);
     }
     records_.erase(records_.begin() + cursor_);
@@ -660,13 +667,12 @@ void Query::runUpdate(const QStringList& statement, const Record& r, bool origin
         if (!f) {
             // A parameter that names no field may still be a field called OLD_…
             if (const Field* direct = findField(n)) {
-                bound.push_back({name, r.values.at(static_cast<std::size_t>(direct->index())), direct->dataType()});
+                bound.push_back({name, cellOf(r, direct->index()), direct->dataType()});
                 continue;
             }
             throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), fieldName));
         }
-        const auto i = static_cast<std::size_t>(f->index());
-        const Variant& v = (old || originalOnly) ? (r.original.empty() ? r.values.at(i) : r.original.at(i)) : r.values.at(i);
+        const Variant v = (old || originalOnly) ? originalCellOf(r, f->index()) : cellOf(r, f->index());
         bound.push_back({name, v, f->dataType()});
     }
     conn.execute(text.toStdString(), bound);
@@ -700,7 +706,7 @@ void Query::commitUpdates() {
     deleted_.clear();
     for (Record& r : records_) {
         r.status = UpdateStatus::Unmodified;
-        r.original.clear();
+        r.original = kNoCells;
     }
 }
 
@@ -711,15 +717,15 @@ void Query::cancelUpdates() {
     for (Record& r : records_) {
         if (r.status == UpdateStatus::Inserted) continue;
         if (r.status == UpdateStatus::Modified) {
-            r.values = r.original;
-            r.original.clear();
+            r.cells = r.original;
+            r.original = kNoCells;
             r.status = UpdateStatus::Unmodified;
         }
         kept.push_back(std::move(r));
     }
     for (Record& r : deleted_) {
-        r.values = r.original;
-        r.original.clear();
+        r.cells = r.original;
+        r.original = kNoCells;
         r.status = UpdateStatus::Unmodified;
         kept.push_back(std::move(r));
     }

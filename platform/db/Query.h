@@ -3,6 +3,7 @@
 // navigation with bookmarks, editing states, events, and cached updates
 // written back through an update-statement object.
 
+#include "platform/db/CellStore.h"
 #include "platform/db/Variant.h"
 
 #include <QObject>
@@ -182,7 +183,7 @@ public:
     void setRecNo(int n);
     int recordCount() const { return static_cast<int>(records_.size()); }
     // Values of any row (0-based) without moving the cursor (for grids).
-    const Variant& valueAt(int row, int field) const;
+    Variant valueAt(int row, int field) const;
     QString textAt(int row, int field) const;
     Bookmark bookmarkAt(int row) const;
     int rowOfBookmark(Bookmark b) const { return indexOfBookmark(b); }
@@ -228,15 +229,24 @@ public:
 
 private:
     friend class Field;
+    static constexpr CellStore::Index kNoCells = ~CellStore::Index{0};
+    // A row: where its current values start in the cell store, and where the
+    // values as read start once it has been changed.
     struct Record {
-        std::vector<Variant> values;
-        std::vector<Variant> original;  // empty while unmodified
+        CellStore::Index cells = 0;
+        CellStore::Index original = kNoCells;
         UpdateStatus status = UpdateStatus::Unmodified;
         Bookmark id = 0;
     };
+    Variant cellOf(const Record& r, int field) const { return cells_.value(r.cells + static_cast<CellStore::Index>(field)); }
+    Variant originalCellOf(const Record& r, int field) const {
+        return r.original == kNoCells ? cellOf(r, field) : cells_.value(r.original + static_cast<CellStore::Index>(field));
+    }
+    std::vector<Variant> rowValues(const Record& r) const;
+    CellStore::Index storeRow(const std::vector<Variant>& values);
     class Loader;
 
-    const Variant& currentValue(int field) const;
+    Variant currentValue(int field) const;
     Variant originalValue(int field) const;
     void assign(int field, const Variant& v);
     void checkActive() const;
@@ -256,6 +266,7 @@ private:
     QPointer<Database> openOn_;
 
     std::vector<std::unique_ptr<Field>> fields_;
+    CellStore cells_;
     std::vector<Record> records_;
     std::vector<Record> deleted_;
     int cursor_ = -1;

@@ -82,13 +82,49 @@ std::string toDbText(DateTime d) {
     return buf;
 }
 
-bool fromDbText(const std::string& s, DateTime& out) {
+namespace {
+
+// Days from 1970-01-01 of a civil date (proleptic Gregorian).
+long long daysFromCivil(int y, int m, int d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * static_cast<unsigned>(m + (m > 2 ? -3 : 9)) + 2) / 5 + static_cast<unsigned>(d) - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+int daysInMonth(int y, int m) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) return 29;
+    return days[m - 1];
+}
+
+bool digits(std::string_view s, std::size_t at, std::size_t n, int& out) {
+    out = 0;
+    for (std::size_t i = at; i < at + n; ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        out = out * 10 + (s[i] - '0');
+    }
+    return true;
+}
+
+constexpr long long kDaysFrom1899To1970 = 25569;
+
+}  // namespace
+
+// Dates are read for every row of a result: parsed by hand, not by sscanf.
+bool fromDbText(std::string_view s, DateTime& out) {
     int y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
-    if (s.size() < 10) return false;
-    const int n = std::sscanf(s.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &y, &m, &d, &hh, &mm, &ss);
-    if (n != 3 && n != 6) return false;
-    if (!QDate::isValid(y, m, d) || hh > 23 || mm > 59 || ss > 59) return false;
-    out = dateTimeFromParts(y, m, d, hh, mm, ss);
+    if (s.size() != 10 && s.size() != 19) return false;
+    if (s[4] != '-' || s[7] != '-') return false;
+    if (!digits(s, 0, 4, y) || !digits(s, 5, 2, m) || !digits(s, 8, 2, d)) return false;
+    if (s.size() == 19) {
+        if (s[10] != ' ' || s[13] != ':' || s[16] != ':') return false;
+        if (!digits(s, 11, 2, hh) || !digits(s, 14, 2, mm) || !digits(s, 17, 2, ss)) return false;
+    }
+    if (m < 1 || m > 12 || d < 1 || d > daysInMonth(y, m) || hh > 23 || mm > 59 || ss > 59) return false;
+    out = DateTime{static_cast<double>(daysFromCivil(y, m, d) + kDaysFrom1899To1970) + (hh * 3600.0 + mm * 60.0 + ss) / 86400.0};
     return true;
 }
 

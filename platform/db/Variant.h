@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace vx::db {
@@ -96,7 +97,7 @@ bool parseDate(const QString& s, DateTime& out);    // short date format, option
 
 // Database text form of dates: "YYYY-MM-DD HH:MM:SS".
 std::string toDbText(DateTime d);
-bool fromDbText(const std::string& s, DateTime& out);
+bool fromDbText(std::string_view s, DateTime& out);
 
 DateTime dateTimeFromParts(int y, int m, int d, int hh = 0, int mm = 0, int ss = 0);
 void dateTimeToParts(DateTime dt, int& y, int& m, int& d, int& hh, int& mm, int& ss);

@@ -23,7 +23,7 @@ enum class FontFlag : std::uint8_t { Bold = 1, Italic = 2, Underline = 4 };
 class FontFlags {
 public:
     constexpr FontFlags() = default;
-    constexpr FontFlags(FontFlag flag) : bits_(static_cast<std::uint8_t>(flag)) {}  // NOLINT: a set of one
+    constexpr FontFlags(FontFlag flag) : bits_(static_cast<std::uint8_t>(flag)) {}  // implicit: a set of one flag
 
     constexpr bool has(FontFlag flag) const { return (bits_ & static_cast<std::uint8_t>(flag)) != 0; }
     constexpr bool isEmpty() const { return bits_ == 0; }

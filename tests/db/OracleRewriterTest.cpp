@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "select a /* x */ || b -- y\n  || c from t",
                 "SELECT VX_CONCAT(A /* x */, B -- y\n, C) FROM T",
                 {}},
-        SqlCase{"DmlOrderByAndOuterJoins",
+        SqlCase{"UpdateSetWhereAndAggregateArgument",
                 "update t set a = b || :p where c || d = (select max(e || f) from u) ",
                 "UPDATE T SET A = VX_CONCAT(B, ?1) WHERE VX_CONCAT(C, D) = (SELECT MAX(VX_CONCAT(E, F)) FROM U) ",
                 {"p"}},
