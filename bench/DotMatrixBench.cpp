@@ -9,6 +9,8 @@
 #include "platform/dotmatrix/Pc850.h"
 #include "platform/dotmatrix/TRDprint.h"
 
+#include "bench/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -265,18 +267,6 @@ BENCHMARK(BM_BareLoop_SameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Part_ComposeOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Part_EscpOnly)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                perIteration[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> perIteration;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -291,12 +281,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("job: %d bills, %lld bytes of ESC/P\n", kBills, static_cast<long long>(ours.size()));
-    RatioReporter reporter;
+    vx::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto time = [&](const char* name) {
-        const auto it = reporter.perIteration.find(name);
-        return it == reporter.perIteration.end() ? 0.0 : it->second;
-    };
+    const auto time = [&](const char* name) { return reporter.time(name); };
     const double component = time("BM_Component_ComposeAndEscp");
     const double bareLoop = time("BM_BareLoop_SameBytes");
     if (component > 0) {

@@ -6,6 +6,8 @@
 #include "platform/db/sqlite/Connection.h"
 #include "platform/db/sqlite/OracleRewriter.h"
 
+#include "bench/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -132,31 +134,15 @@ BENCHMARK(BM_OurQuery_OpenAndReadAll)->Unit(benchmark::kMillisecond)->MinTime(2.
 BENCHMARK(BM_Translate_First)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Translate_Cached)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time per iteration so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                perIteration[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> perIteration;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     bench();  // build the data before timing
-    RatioReporter reporter;
+    vx::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* name, const char* ours, const char* base) {
-        const auto o = reporter.perIteration.find(ours), b = reporter.perIteration.find(base);
-        if (o != reporter.perIteration.end() && b != reporter.perIteration.end() && b->second > 0)
-            std::printf("RATIO %s %.3f\n", name, o->second / b->second);
-    };
+    const auto ratio = [&](const char* name, const char* ours, const char* base) { reporter.printRatio(name, ours, base); };
     ratio("query_open_read_100k", "BM_OurQuery_OpenAndReadAll/min_time:2.000", "BM_RawSqlite_OpenAndReadAll/min_time:2.000");
     ratio("translate_cached_over_first", "BM_Translate_Cached", "BM_Translate_First");
     benchmark::Shutdown();

@@ -59,7 +59,15 @@ vx::db::Query& lookUpProperty(TF_Fretes_CTRC& s, double property) {
     return q;
 }
 
-QString propertyText(vx::db::Query& q, const char* field) { return q.fieldByName(QLatin1String(field)).asString(); }
+// The property's description, city, state, document and registration in a party's block.
+void fillFromProperty(AddressBlock& b, vx::db::Query& p) {
+    auto text = [&p](const char* field) { return p.fieldByName(QLatin1String(field)).asString(); };
+    b.street = text("PROPRIEDADE");
+    b.city = text("CIDADE");
+    b.state = text("UF");
+    b.document = text("CPF");
+    b.registration = text("INSCRICAO");
+}
 
 }  // namespace
 
@@ -75,12 +83,7 @@ AddressBlock senderBlock(TF_Fretes_CTRC& s) {
         b.registration = bill.text("RG_INSC_REMETENTE");
         return b;
     }
-    vx::db::Query& p = lookUpProperty(s, bill.number("ID_PROPRIEDADE_REMETENTE"));
-    b.street = propertyText(p, "PROPRIEDADE");
-    b.city = propertyText(p, "CIDADE");
-    b.state = propertyText(p, "UF");
-    b.document = propertyText(p, "CPF");
-    b.registration = propertyText(p, "INSCRICAO");
+    fillFromProperty(b, lookUpProperty(s, bill.number("ID_PROPRIEDADE_REMETENTE")));
     return b;
 }
 
@@ -89,12 +92,7 @@ AddressBlock recipientBlock(TF_Fretes_CTRC& s) {
     AddressBlock b;
     b.rural = rural(bill, "PROPRIEDADE_RURAL_DESTINATARIO");
     if (b.rural) {
-        vx::db::Query& p = lookUpProperty(s, bill.number("ID_PROPRIEDADE_DESTINATARIO"));
-        b.street = propertyText(p, "PROPRIEDADE");
-        b.city = propertyText(p, "CIDADE");
-        b.state = propertyText(p, "UF");
-        b.document = propertyText(p, "CPF");
-        b.registration = propertyText(p, "INSCRICAO");
+        fillFromProperty(b, lookUpProperty(s, bill.number("ID_PROPRIEDADE_DESTINATARIO")));
     } else {
         b.street = bill.text("END_DESTIN");
         b.city = bill.text("CID_DESTIN");

@@ -2,9 +2,8 @@
 
 #include "services/ContractError.h"
 
-#include <QHash>
-
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace vx::services {
@@ -16,6 +15,18 @@ namespace {
 constexpr QLatin1String kXml{"xml"}, kNs{"ns"}, kOf{"of"}, kItem{"item"}, kItemName{"itemname"}, kBase{"base"},
     kExternal{"external"}, kFlags{"flags"}, kReturns{"returns"}, kReturn{"return"}, kRFlags{"rflags"}, kRNs{"rns"},
     kRItem{"ritem"}, kDir{"dir"}, kReg{"reg"}, kEncoding{"encoding"}, kAction{"action"}, kStyle{"style"};
+
+// A cheap hash for the builder's look-ups of short names (FNV-1a over the UTF-16 units).
+struct ViewHash {
+    std::size_t operator()(QStringView v) const noexcept {
+        std::uint64_t h = 14695981039346656037ull;
+        for (const QChar c : v) h = (h ^ c.unicode()) * 1099511628211ull;
+        return static_cast<std::size_t>(h);
+    }
+};
+
+template <typename T>
+using ViewMap = std::unordered_map<QStringView, T, ViewHash>;
 
 // Builds the unit's types and interfaces from their declarations; nothing is registered yet.
 class UnitBuilder {
@@ -46,28 +57,23 @@ private:
     const QString& source_;
     const NamespaceHosts& hosts_;
     std::vector<std::unique_ptr<TypeInfo>> types_;
-    QHash<QStringView, TypeInfo*> byClass_;         // keys view the types' own class names
-    QHash<QStringView, const ArrayType*> byItem_;   // array types by their item's class name
-    QHash<QStringView, QString> expanded_;           // namespace values as written -> expanded
-    QHash<QStringView, QString> texts_;              // names shared by many declarations
+    ViewMap<TypeInfo*> byClass_;          // keys view the types' own class names
+    ViewMap<const ArrayType*> byItem_;    // array types by their item's class name
+    ViewMap<QString> expanded_;           // namespace values as written -> expanded
     std::vector<std::unique_ptr<InterfaceInfo>> interfaces_;
 };
 
 QString UnitBuilder::ns(int line, QStringView raw) {
-    auto it = expanded_.constFind(raw);
-    if (it != expanded_.cend()) return *it;
+    auto it = expanded_.find(raw);
+    if (it != expanded_.end()) return it->second;
     try {
-        return *expanded_.insert(raw, hosts_.expand(raw));
+        return expanded_.emplace(raw, hosts_.expand(raw)).first->second;
     } catch (const ContractError& e) {
         fail(line, e.message());
     }
 }
 
-QString UnitBuilder::text(QStringView view) {
-    auto it = texts_.constFind(view);
-    if (it != texts_.cend()) return *it;
-    return *texts_.insert(view, view.toString());
-}
+QString UnitBuilder::text(QStringView view) { return view.toString(); }
 
 int UnitBuilder::number(int line, const ContractAttributes& a, QLatin1String key) const {
     if (!a.has(key)) return 0;
@@ -84,20 +90,21 @@ const TypeInfo* UnitBuilder::resolve(int line, QStringView name) {
             for (const auto& t : types_)
                 if (t->kind() == TypeKind::Array && &static_cast<const ArrayType*>(t.get())->itemType() == b)
                     return t.get();
-        } else if (const ArrayType* a = byItem_.value(itemName, nullptr)) {
-            return a;
+        } else if (const auto it = byItem_.find(itemName); it != byItem_.end()) {
+            return it->second;
         }
         fail(line, QStringLiteral("no array type with items of '%1' is declared").arg(itemName));
     }
     if (const BuiltinType* b = BuiltinType::byName(name)) return b;
-    if (TypeInfo* t = byClass_.value(name, nullptr)) return t;
+    if (const auto it = byClass_.find(name); it != byClass_.end()) return it->second;
     fail(line, QStringLiteral("unknown type '%1'").arg(name));
 }
 
 void UnitBuilder::createTypes() {
     types_.reserve(unit_.types.size());
+    byClass_.reserve(unit_.types.size());
     for (const ContractType& d : unit_.types) {
-        if (byClass_.contains(d.className)) fail(d.line, QStringLiteral("class '%1' declared twice").arg(d.className));
+        if (byClass_.count(d.className)) fail(d.line, QStringLiteral("class '%1' declared twice").arg(d.className));
         const ContractAttributes& a = d.attributes;
         const QString className = d.className.toString();
         const QString xml = text(a.has(kXml) ? a.value(kXml) : a.value(kExternal));
@@ -107,7 +114,8 @@ void UnitBuilder::createTypes() {
                 type = std::make_unique<RecordType>(unitName_, className, xml, ns(d.line, a.value(kNs)));
                 break;
             case ContractType::Kind::Element: {
-                TypeInfo* typeClass = byClass_.value(a.value(kOf), nullptr);
+                const auto found = byClass_.find(a.value(kOf));
+                TypeInfo* typeClass = found == byClass_.end() ? nullptr : found->second;
                 if (!typeClass || typeClass->kind() != TypeKind::Record)
                     fail(d.line, QStringLiteral("element '%1' must follow its record type class '%2'")
                                      .arg(d.className, a.value(kOf)));
@@ -141,7 +149,7 @@ void UnitBuilder::createTypes() {
                 break;
             }
         }
-        byClass_.insert(type->className(), type.get());
+        byClass_.emplace(type->className(), type.get());
         types_.push_back(std::move(type));
     }
 }
@@ -155,8 +163,7 @@ void UnitBuilder::linkTypes() {
         if (item.endsWith(u"[]")) fail(d.line, QStringLiteral("arrays of arrays are not supported"));
         auto* array = static_cast<ArrayType*>(types_[i].get());
         array->setItemType(resolve(d.line, item));
-        if (array->itemType().kind() != TypeKind::Builtin && !byItem_.contains(array->itemType().className()))
-            byItem_.insert(array->itemType().className(), array);
+        if (array->itemType().kind() != TypeKind::Builtin) byItem_.emplace(array->itemType().className(), array);
     }
     for (std::size_t i = 0; i < unit_.types.size(); ++i) {
         const ContractType& d = unit_.types[i];
@@ -185,8 +192,8 @@ void UnitBuilder::sealRecord(RecordType* record, int depth) {
     if (record->sealed()) return;
     if (depth > 64) fail(unit_.line, QStringLiteral("record '%1' derives from itself").arg(record->className()));
     if (const RecordType* base = record->base()) {
-        TypeInfo* own = byClass_.value(base->className(), nullptr);
-        if (own == base) sealRecord(static_cast<RecordType*>(own), depth + 1);
+        const auto own = byClass_.find(base->className());
+        if (own != byClass_.end() && own->second == base) sealRecord(static_cast<RecordType*>(own->second), depth + 1);
     }
     record->seal();
 }
