@@ -67,7 +67,7 @@ public:
             if (attributes.has(t.key)) fail(QStringLiteral("attribute '%1' given twice").arg(t.key));
             if (!t.pair && t.key != u"reg") fail(QStringLiteral("'%1' needs a value").arg(t.key));
             if (t.pair && t.key == u"reg") fail(QStringLiteral("'reg' takes no value"));
-            attributes.add(t.key, t.value);
+            if (!attributes.add(t.key, t.value)) fail(QStringLiteral("too many attributes"));
         }
     }
 
@@ -130,21 +130,27 @@ int indentation(QStringView line) {
 
 }  // namespace
 
+bool ContractAttributes::add(QStringView key, QStringView value) {
+    if (count_ == kCapacity) return false;
+    items_[static_cast<std::size_t>(count_++)] = Item{key, value};
+    return true;
+}
+
 bool ContractAttributes::has(QLatin1String key) const {
-    for (const Item& i : items_)
-        if (i.key == key) return true;
+    for (int i = 0; i < count_; ++i)
+        if (items_[static_cast<std::size_t>(i)].key == key) return true;
     return false;
 }
 
 bool ContractAttributes::has(QStringView key) const {
-    for (const Item& i : items_)
-        if (i.key == key) return true;
+    for (int i = 0; i < count_; ++i)
+        if (items_[static_cast<std::size_t>(i)].key == key) return true;
     return false;
 }
 
 QStringView ContractAttributes::value(QLatin1String key) const {
-    for (const Item& i : items_)
-        if (i.key == key) return i.value;
+    for (int i = 0; i < count_; ++i)
+        if (items_[static_cast<std::size_t>(i)].key == key) return items_[static_cast<std::size_t>(i)].value;
     return {};
 }
 

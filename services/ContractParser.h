@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <deque>
 #include <vector>
 
@@ -18,15 +19,18 @@ public:
     bool has(QLatin1String key) const;
     bool has(QStringView key) const;
     QStringView value(QLatin1String key) const;  // empty when absent
-    void add(QStringView key, QStringView value) { items_.push_back({key, value}); }
-    int size() const { return static_cast<int>(items_.size()); }
+    // Lines carry a handful of attributes; more than kCapacity is refused by the reader.
+    static constexpr int kCapacity = 6;
+    bool add(QStringView key, QStringView value);
+    int size() const { return count_; }
 
 private:
     struct Item {
         QStringView key;
         QStringView value;
     };
-    std::vector<Item> items_;
+    std::array<Item, kCapacity> items_{};
+    int count_ = 0;
 };
 
 struct ContractParam {

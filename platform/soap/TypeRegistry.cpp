@@ -2,6 +2,7 @@
 
 #include "platform/soap/SoapError.h"
 
+#include <QHash>
 #include <QSet>
 
 
@@ -19,6 +20,15 @@ QString key(QStringView a, QStringView b) {
 
 }  // namespace
 
+std::size_t TypeRegistry::NamePairHash::operator()(const NamePair& k) const noexcept {
+    // FNV-1a over both names: cheap for the short names of contracts.
+    std::uint64_t h = 14695981039346656037ull;
+    for (const QChar c : k.first) h = (h ^ c.unicode()) * 1099511628211ull;
+    h = (h ^ 0xFFFFu) * 1099511628211ull;
+    for (const QChar c : k.second) h = (h ^ c.unicode()) * 1099511628211ull;
+    return static_cast<std::size_t>(h);
+}
+
 const TypeInfo& TypeRegistry::add(std::unique_ptr<TypeInfo> type) {
     if (!type) throw SoapError("No type to register");
     if (type->kind() == TypeKind::Builtin) throw SoapError("Built-in types are not registered");
@@ -26,27 +36,28 @@ const TypeInfo& TypeRegistry::add(std::unique_ptr<TypeInfo> type) {
         throw SoapError(QStringLiteral("Record type '%1' must be sealed before it is registered").arg(type->className()));
     if (type->kind() == TypeKind::Array && !static_cast<const ArrayType&>(*type).hasItemType())
         throw SoapError(QStringLiteral("Array type '%1' has no item type").arg(type->className()));
-    const QString classKey = key(type->unit(), type->className());
-    if (byClass_.contains(classKey))
+    if (byClass_.count(NamePair{type->unit(), type->className()}))
         throw SoapError(QStringLiteral("Unit '%1' already registered the class '%2'").arg(type->unit(), type->className()));
     const TypeInfo* raw = type.get();
     types_.push_back(std::move(type));
-    byClass_.insert(classKey, raw);
-    byXml_[key(raw->ns(), raw->xmlName())].push_back(raw);
+    byClass_.emplace(NamePair{raw->unit(), raw->className()}, raw);
+    byXml_[NamePair{raw->ns(), raw->xmlName()}].push_back(raw);
     return *raw;
 }
 
 const TypeInfo* TypeRegistry::findClass(QStringView unit, QStringView className) const {
-    return byClass_.value(key(unit, className), nullptr);
+    const auto it = byClass_.find(NamePair{unit, className});
+    return it == byClass_.end() ? nullptr : it->second;
 }
 
 std::vector<const TypeInfo*> TypeRegistry::findAllXml(QStringView xmlName, QStringView ns) const {
-    return byXml_.value(key(ns, xmlName));
+    const auto it = byXml_.find(NamePair{ns, xmlName});
+    return it == byXml_.end() ? std::vector<const TypeInfo*>{} : it->second;
 }
 
 const TypeInfo* TypeRegistry::findXml(QStringView xmlName, QStringView ns) const {
-    const auto it = byXml_.constFind(key(ns, xmlName));
-    return it == byXml_.cend() || it->empty() ? nullptr : it->front();
+    const auto it = byXml_.find(NamePair{ns, xmlName});
+    return it == byXml_.end() || it->second.empty() ? nullptr : it->second.front();
 }
 
 std::vector<const TypeInfo*> TypeRegistry::typesOfUnit(QStringView unit) const {

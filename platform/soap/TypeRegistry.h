@@ -6,11 +6,11 @@
 
 #include "platform/soap/TypeInfo.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringView>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace vx::soap {
@@ -51,9 +51,22 @@ public:
     void clear();
 
 private:
+    // Two names as one key: (unit, class name) or (namespace, XML name).
+    struct NamePair {
+        QStringView first;
+        QStringView second;
+        friend bool operator==(const NamePair& a, const NamePair& b) {
+            return a.first == b.first && a.second == b.second;
+        }
+    };
+    struct NamePairHash {
+        std::size_t operator()(const NamePair& k) const noexcept;
+    };
+
     std::vector<std::unique_ptr<TypeInfo>> types_;
-    QHash<QString, const TypeInfo*> byClass_;   // unit + '\n' + class name
-    QHash<QString, std::vector<const TypeInfo*>> byXml_;  // ns + '\n' + XML name, in order
+    // Keys view the registered types' own names.
+    std::unordered_map<NamePair, const TypeInfo*, NamePairHash> byClass_;
+    std::unordered_map<NamePair, std::vector<const TypeInfo*>, NamePairHash> byXml_;  // in order
 };
 
 // The one type registry of the process.

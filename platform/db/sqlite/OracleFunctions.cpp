@@ -204,6 +204,14 @@ void pad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left) {
 void fnLpad(sqlite3_context* ctx, int argc, sqlite3_value** argv) { pad(ctx, argc, argv, true); }
 void fnRpad(sqlite3_context* ctx, int argc, sqlite3_value** argv) { pad(ctx, argc, argv, false); }
 
+void fnChr(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    const long long code = sqlite3_value_int64(argv[0]);
+    if (code < 0 || code > 0x10FFFF) return resultError(ctx, "ORA-01722: invalid number");
+    const char32_t c = static_cast<char32_t>(code);
+    resultText(ctx, QString::fromUcs4(&c, 1).toStdString());
+}
+
 void fnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
     guarded(ctx, [&] {
@@ -408,7 +416,7 @@ void registerOracleFunctions(sqlite3* db, Connection* c) {
         {"TO_DATE", 2, fnToDate, false},     {"TO_CHAR", 1, fnToChar, true},
         {"TO_CHAR", 2, fnToChar, true},      {"TO_NUMBER", 1, fnToNumber, true},
         {"TRUNC", 1, fnTrunc, true},         {"TRUNC", 2, fnTrunc, true},
-        {"ROUND", 1, fnRound, true},         {"ROUND", 2, fnRound, true},
+        {"CHR", 1, fnChr, true},             {"ROUND", 1, fnRound, true},         {"ROUND", 2, fnRound, true},
     };
     for (const Def& d : defs) {
         const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);
