@@ -174,6 +174,7 @@ void UnitBuilder::linkTypes() {
             if (base->kind() != TypeKind::Record) fail(d.line, QStringLiteral("base of '%1' is no record").arg(d.className));
             record->setBase(static_cast<const RecordType*>(base));
         }
+        record->reserveFields(static_cast<int>(d.fields.size()));
         for (const ContractField& f : d.fields) {
             FieldInfo& field = record->addField(text(f.name), resolve(f.line, f.type), number(f.line, f.attributes, kFlags));
             if (f.attributes.has(kXml)) field.elementName = text(f.attributes.value(kXml));

@@ -163,6 +163,7 @@ public:
     // An element class: derives from its type class, adds no fields, same XML name and namespace.
     void setElementOf(const RecordType* typeClass);
     FieldInfo& addField(const QString& name, const TypeInfo* type, int flags);
+    void reserveFields(int count) { ownFields_.reserve(static_cast<std::size_t>(count)); }
     void setFactory(RecordFactory factory) { factory_ = std::move(factory); }
     // Orders the fields, the base's first; the base must be sealed already.
     void seal();

@@ -29,6 +29,13 @@ std::size_t TypeRegistry::NamePairHash::operator()(const NamePair& k) const noex
     return static_cast<std::size_t>(h);
 }
 
+// Sized for the module's contracts, so that registering does not rehash on the way.
+TypeRegistry::TypeRegistry() {
+    byClass_.reserve(4096);
+    byXml_.reserve(4096);
+    types_.reserve(4096);
+}
+
 const TypeInfo& TypeRegistry::add(std::unique_ptr<TypeInfo> type) {
     if (!type) throw SoapError("No type to register");
     if (type->kind() == TypeKind::Builtin) throw SoapError("Built-in types are not registered");
@@ -97,6 +104,7 @@ void TypeRegistry::clear() {
     byClass_.clear();
     types_.clear();
 }
+
 
 TypeRegistry& typeRegistry() {
     static TypeRegistry registry;

@@ -26,7 +26,7 @@ struct NamespaceSummary {
 
 class TypeRegistry {
 public:
-    TypeRegistry() = default;
+    TypeRegistry();
     TypeRegistry(const TypeRegistry&) = delete;
     TypeRegistry& operator=(const TypeRegistry&) = delete;
 
