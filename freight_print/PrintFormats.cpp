@@ -17,11 +17,11 @@ namespace {
 std::string fixed(double value, int decimals, bool& negative) {
     negative = value < 0;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15e", std::fabs(value));
-    // buf: d.ddddddddddddddde±XX
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    // buf: d.dddddddddddddde±XX, fifteen significant digits
     std::string mantissa;
     mantissa += buf[0];
-    mantissa.append(buf + 2, 15);
+    mantissa.append(buf + 2, 14);
     const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
     // Digits before the point: exponent + 1.
     std::string intPart, fracPart;

@@ -22,7 +22,8 @@ void startUp() {
     vx::data::ModuleApplication = holder.get();
     // Owned by the application object, as every shared object of the module.
     vx::data::DataModule_Library = new vx::data::TDataModule_Library(holder.get());  // Qt parent ownership
-    vx::db::FormatSettings::current().shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    // Not a literal: the setting lives in the platform library and outlives the module.
+    vx::db::FormatSettings::current().shortDateFormat = QString::fromLatin1("dd/mm/yyyy");
 }
 
 void libExit() {

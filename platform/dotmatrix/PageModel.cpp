@@ -9,10 +9,12 @@ namespace vx::dotmatrix {
 namespace {
 
 // Texts from the database are almost always composed already; skip the
-// normaliser for plain text below the first combining mark.
+// normaliser for plain text below the first combining mark. The result is
+// always a copy of its own: a literal of the module that placed it would
+// vanish with the module, and the closed job outlives it on the host's component.
 QString composed(const QString& text) {
     const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x300; });
-    return plain ? text : text.normalized(QString::NormalizationForm_C);
+    return plain ? QString(text.constData(), text.size()) : text.normalized(QString::NormalizationForm_C);
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ const vx::dotmatrix::Page& printOne(FreightFixture& fx, double number) {
 
 TEST(CastelvoLayout, PlacesEveryItemOfABill) {
     FreightFixture fx;
+    fx.select({42});
+    ASSERT_EQ(fx.screen->Q_Fretes->fieldByName(QStringLiteral("OBSERVACAO")).asString(), vx::test::kRemarks42);
     const auto& page = printOne(fx, 42);
     // Right-aligned texts in the default style fill the cells just left of the
     // column given: "1234,50" before 94 takes columns 87 to 93.

@@ -26,6 +26,8 @@ const vx::dotmatrix::Page& printOne(FreightFixture& fx, double number) {
 
 TEST(DunmoraLayout, PlacesEveryItemOfABill) {
     FreightFixture fx;
+    fx.select({42});
+    ASSERT_EQ(fx.screen->Q_Fretes->fieldByName(QStringLiteral("OBSERVACAO")).asString(), vx::test::kRemarks42);
     const auto& page = printOne(fx, 42);
     // Right-aligned widths in grid cells: P10 is 1.7 cells a character, P17
     // 0.9942; w = round(F * n - 0.49). So a seven-character P17 amount ending

@@ -46,7 +46,7 @@ namespace vx::test {
 //  44: sender flagged 2 with a property, recipient address typed, QUEMPAGA 3,
 //      freight invoice 502 with a card receivable, already printed ("I").
 // Invoice 503 has no receivable; invoice 600 is the transported one of bill 42.
-inline const std::string kFreightFixture = std::string(R"SQL(
+inline const char* kFreightFixture = R"SQL(
 INSERT INTO VOREX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Transportes Água Clara Ltda');
 INSERT INTO VOREX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'Distribuidora São João');
 INSERT INTO VOREX_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF) VALUES (10, 'Rio Verde', 'GO');
@@ -125,11 +125,14 @@ INSERT INTO VOREX_PEC.FRETE_CTRC (ID_FRETE_CTRC, CODIGO_EMPRESA, NUMERO_CTRC, SE
     1, 3, 6, NULL, NULL,
     NULL, NULL, NULL, 'Rua do Porto 7', 'Santos', 'SP',
     0, 500, 600, NULL, 4321.5, 2345.6, 12.3, 5, 7.25, 0.5, 1234.5, 1100.4, 12, 132.05, 1, 3,
-    'Cabeças', 980.25, '12,5', 45678.9, 'A)SQL") + "\r\n" + R"SQL(B', 1, 10, 'ABC1D23', 'XYZ9K87', 11);
+    'Cabeças', 980.25, '12,5', 45678.9, NULL, 1, 10, 'ABC1D23', 'XYZ9K87', 11);
 INSERT INTO VOREX_PEC.FRETE_CTRC (ID_FRETE_CTRC, CODIGO_EMPRESA, NUMERO_CTRC, SERIE, CODIGO_NATUREZA_OPERACAO, DATA_EMISSAO, SITUACAO,
     ID_REMETENTE, ID_DESTINATARIO, QUEMPAGA, ID_NATUREZA_CARGA)
   VALUES (4, 2, 42, '1', 5102, TO_DATE('05/03/2024', 'DD/MM/YYYY'), 'P', 1, 3, 0, 1);
 )SQL";
+
+// The remarks of bill 42. A script ends its lines without CR, so the text is bound.
+inline const QString kRemarks42 = QStringLiteral("A\r\nB");
 
 // A further bill 45 of company 1, cancelled ("C"), issued 05/03/2024.
 inline const char* kCancelledBill45 = R"SQL(
@@ -203,6 +206,8 @@ public:
 
     explicit FreightFixture(ModuleAlias alias = ModuleAlias::Attached) : registration(db) {
         db.exec(kFreightFixture);
+        db.connection().execute("UPDATE VOREX_PEC.FRETE_CTRC SET OBSERVACAO = :OBS WHERE ID_FRETE_CTRC = 3",
+                                {{"OBS", db::Variant(kRemarks42), db::FieldType::String}});
         hostDatabase = std::make_unique<db::Database>();
         hostDatabase->setDatabaseName(kHostAlias);
         hostDatabase->setHandle(registration.handle);
