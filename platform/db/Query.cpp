@@ -268,6 +268,7 @@ void Query::open() {
     records_.clear();
     deleted_.clear();
     cells_.clear();
+    idsAscending_ = true;
     Loader loader(*this);
     try {
         conn.execute(sqlText().toStdString(), boundParams(params_), loader);
@@ -503,6 +504,13 @@ Bookmark Query::bookmark() const {
 }
 
 int Query::indexOfBookmark(Bookmark b) const {
+    // Rows read from the database carry ascending bookmarks; only an
+    // insertion can break the order, and then the search walks the rows.
+    if (idsAscending_) {
+        const auto it = std::lower_bound(records_.begin(), records_.end(), b,
+                                         [](const Record& r, Bookmark id) { return r.id < id; });
+        return it != records_.end() && it->id == b ? static_cast<int>(it - records_.begin()) : -1;
+    }
     for (std::size_t i = 0; i < records_.size(); ++i)
         if (records_[i].id == b) return static_cast<int>(i);
     return -1;
@@ -548,6 +556,7 @@ void Query::beginInsert(int at) {
     r.status = UpdateStatus::Inserted;
     buffer_.assign(fields_.size(), Variant());
     r.cells = storeRow(buffer_);
+    idsAscending_ = idsAscending_ && at == static_cast<int>(records_.size());
     records_.insert(records_.begin() + at, r);
     cursor_ = at;
     bof_ = eof_ = false;
@@ -731,6 +740,7 @@ void Query::cancelUpdates() {
     }
     deleted_.clear();
     std::stable_sort(kept.begin(), kept.end(), [](const Record& a, const Record& b) { return a.id < b.id; });
+    idsAscending_ = true;
     records_ = std::move(kept);
     if (cursor_ >= static_cast<int>(records_.size())) cursor_ = static_cast<int>(records_.size()) - 1;
     if (cursor_ < 0 && !records_.empty()) cursor_ = 0;

@@ -272,6 +272,7 @@ private:
     int cursor_ = -1;
     bool bof_ = true, eof_ = true;
     Bookmark nextId_ = 1;
+    bool idsAscending_ = true;  // records_ in bookmark order (binary search)
 
     DataSetState state_ = DataSetState::Inactive;
     std::vector<Variant> buffer_;        // edit buffer of the current record

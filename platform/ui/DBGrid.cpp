@@ -142,10 +142,18 @@ vx::db::Bookmark DBGrid::selectedBookmark(int i) const { return selectedBookmark
 void DBGrid::selectBookmarks(const std::vector<vx::db::Bookmark>& marks) {
     vx::db::Query* q = dataSet();
     if (!q) return;
+    std::vector<int> rows;
+    for (vx::db::Bookmark b : marks)
+        if (const int row = q->rowOfBookmark(b); row >= 0) rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    // Neighbouring rows form one range: a selection of thousands of rows stays cheap.
     QItemSelection selection;
-    for (vx::db::Bookmark b : marks) {
-        const int row = q->rowOfBookmark(b);
-        if (row >= 0) selection.select(model_.index(row, 0), model_.index(row, std::max(0, model_.columnCount() - 1)));
+    const int lastColumn = std::max(0, model_.columnCount() - 1);
+    for (std::size_t i = 0; i < rows.size();) {
+        std::size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] <= rows[j] + 1) ++j;
+        selection.select(model_.index(rows[i], 0), model_.index(rows[j], lastColumn));
+        i = j + 1;
     }
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
@@ -160,12 +168,24 @@ void DBGrid::setSelectedColumn(int c) {
 void DBGrid::syncToCursor() {
     vx::db::Query* q = dataSet();
     if (!q || !q->active() || q->recNo() == 0 || syncing_) return;
+    // A hidden grid follows the cursor when it is shown (a print walks
+    // thousands of rows with the grid closed).
+    if (!isVisible()) {
+        syncPending_ = true;
+        return;
+    }
+    syncPending_ = false;
     syncing_ = true;
     const int column = currentIndex().isValid() ? currentIndex().column() : 0;
     const QModelIndex target = model_.index(q->recNo() - 1, column);
     if (multiSelect_) selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
     else selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     syncing_ = false;
+}
+
+void DBGrid::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    if (syncPending_) syncToCursor();
 }
 
 void DBGrid::currentRowChanged(const QModelIndex& current) {

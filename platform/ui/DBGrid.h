@@ -75,6 +75,9 @@ public:
 
     void syncToCursor();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     friend class DataSetTableModel;
     void currentRowChanged(const QModelIndex& current);
@@ -85,6 +88,7 @@ private:
     bool multiSelect_ = false;
     bool readOnly_ = false;
     bool syncing_ = false;
+    bool syncPending_ = false;
 };
 
 }  // namespace vx::ui
