@@ -61,13 +61,14 @@ public:
         }
         for (std::size_t k = static_cast<std::size_t>(count) + 1; k < tokens.size(); ++k) {
             const Token& t = tokens[k];
-            bool known = false;
-            for (const char* a : allowed) known = known || t.key == QLatin1String(a);
+            const char* known = nullptr;
+            for (const char* a : allowed)
+                if (t.key == QLatin1String(a)) known = a;
             if (!known) fail(QStringLiteral("'%1' takes no attribute '%2'").arg(tokens.front().key, t.key));
             if (attributes.has(t.key)) fail(QStringLiteral("attribute '%1' given twice").arg(t.key));
             if (!t.pair && t.key != u"reg") fail(QStringLiteral("'%1' needs a value").arg(t.key));
             if (t.pair && t.key == u"reg") fail(QStringLiteral("'reg' takes no value"));
-            if (!attributes.add(t.key, t.value)) fail(QStringLiteral("too many attributes"));
+            if (!attributes.add(known, t.value)) fail(QStringLiteral("too many attributes"));
         }
     }
 
@@ -130,7 +131,7 @@ int indentation(QStringView line) {
 
 }  // namespace
 
-bool ContractAttributes::add(QStringView key, QStringView value) {
+bool ContractAttributes::add(const char* key, QStringView value) {
     if (count_ == kCapacity) return false;
     items_[static_cast<std::size_t>(count_++)] = Item{key, value};
     return true;
@@ -138,19 +139,19 @@ bool ContractAttributes::add(QStringView key, QStringView value) {
 
 bool ContractAttributes::has(QLatin1String key) const {
     for (int i = 0; i < count_; ++i)
-        if (items_[static_cast<std::size_t>(i)].key == key) return true;
+        if (key == QLatin1String(items_[static_cast<std::size_t>(i)].key)) return true;
     return false;
 }
 
 bool ContractAttributes::has(QStringView key) const {
     for (int i = 0; i < count_; ++i)
-        if (items_[static_cast<std::size_t>(i)].key == key) return true;
+        if (key == QLatin1String(items_[static_cast<std::size_t>(i)].key)) return true;
     return false;
 }
 
 QStringView ContractAttributes::value(QLatin1String key) const {
     for (int i = 0; i < count_; ++i)
-        if (items_[static_cast<std::size_t>(i)].key == key) return items_[static_cast<std::size_t>(i)].value;
+        if (key == QLatin1String(items_[static_cast<std::size_t>(i)].key)) return items_[static_cast<std::size_t>(i)].value;
     return {};
 }
 
@@ -198,18 +199,24 @@ Contract parseContract(QStringView text, const QString& source) {
 
         if (keyword == u"field") {  // the most frequent line first
             nested(Block::Record, blockIndent, "record");
-            reader.split(tokens, 2, words, attributes, {"flags", "xml", "item", "ns"});
-            currentUnit().types.back().fields.push_back(ContractField{lineNumber, words[0], words[1], std::move(attributes)});
+            ContractField& f = currentUnit().types.back().fields.emplace_back();
+            reader.split(tokens, 2, words, f.attributes, {"flags", "xml", "item", "ns"});
+            f.line = lineNumber;
+            f.name = words[0];
+            f.type = words[1];
         } else if (keyword == u"param") {
             nested(Block::Interface, blockIndent, "interface");
             auto& ops = currentUnit().interfaces.back().operations;
             if (ops.empty()) reader.fail(QStringLiteral("'param' must follow an 'op' line"));
             if (indent <= opIndent) reader.fail(QStringLiteral("'param' must be indented under its 'op' line"));
-            reader.split(tokens, 2, words, attributes, {"dir", "ns", "item", "flags", "reg"});
-            const QStringView dir = attributes.value(QLatin1String("dir"));
-            if (attributes.has(QLatin1String("dir")) && dir != u"in" && dir != u"inout" && dir != u"out")
+            ContractParam& p = ops.back().params.emplace_back();
+            reader.split(tokens, 2, words, p.attributes, {"dir", "ns", "item", "flags", "reg"});
+            p.line = lineNumber;
+            p.name = words[0];
+            p.type = words[1];
+            const QStringView dir = p.attributes.value(QLatin1String("dir"));
+            if (p.attributes.has(QLatin1String("dir")) && dir != u"in" && dir != u"inout" && dir != u"out")
                 reader.fail(QStringLiteral("dir must be in, inout or out"));
-            ops.back().params.push_back(ContractParam{lineNumber, words[0], words[1], std::move(attributes)});
         } else if (keyword == u"value") {
             nested(Block::Enum, blockIndent, "enum");
             reader.split(tokens, 1, words, attributes, {"xml"});

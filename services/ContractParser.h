@@ -20,13 +20,14 @@ public:
     bool has(QStringView key) const;
     QStringView value(QLatin1String key) const;  // empty when absent
     // Lines carry a handful of attributes; more than kCapacity is refused by the reader.
-    static constexpr int kCapacity = 6;
-    bool add(QStringView key, QStringView value);
+    // `key` is one of the reader's own literals, so only its pointer is kept.
+    static constexpr int kCapacity = 5;
+    bool add(const char* key, QStringView value);
     int size() const { return count_; }
 
 private:
     struct Item {
-        QStringView key;
+        const char* key;
         QStringView value;
     };
     std::array<Item, kCapacity> items_{};

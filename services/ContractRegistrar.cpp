@@ -2,6 +2,8 @@
 
 #include "services/ContractError.h"
 
+#include "platform/soap/NameHash.h"
+
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -16,13 +18,8 @@ constexpr QLatin1String kXml{"xml"}, kNs{"ns"}, kOf{"of"}, kItem{"item"}, kItemN
     kExternal{"external"}, kFlags{"flags"}, kReturns{"returns"}, kReturn{"return"}, kRFlags{"rflags"}, kRNs{"rns"},
     kRItem{"ritem"}, kDir{"dir"}, kReg{"reg"}, kEncoding{"encoding"}, kAction{"action"}, kStyle{"style"};
 
-// A cheap hash for the builder's look-ups of short names (FNV-1a over the UTF-16 units).
 struct ViewHash {
-    std::size_t operator()(QStringView v) const noexcept {
-        std::uint64_t h = 14695981039346656037ull;
-        for (const QChar c : v) h = (h ^ c.unicode()) * 1099511628211ull;
-        return static_cast<std::size_t>(h);
-    }
+    std::size_t operator()(QStringView v) const noexcept { return static_cast<std::size_t>(hashName(v)); }
 };
 
 template <typename T>
@@ -106,7 +103,7 @@ void UnitBuilder::createTypes() {
     for (const ContractType& d : unit_.types) {
         if (byClass_.count(d.className)) fail(d.line, QStringLiteral("class '%1' declared twice").arg(d.className));
         const ContractAttributes& a = d.attributes;
-        const QString className = d.className.toString();
+        const QString className = text(d.className);
         const QString xml = text(a.has(kXml) ? a.value(kXml) : a.value(kExternal));
         std::unique_ptr<TypeInfo> type;
         switch (d.kind) {

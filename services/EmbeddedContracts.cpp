@@ -1,5 +1,7 @@
 #include "services/EmbeddedContracts.h"
 
+#include <QByteArray>
+
 namespace vx::services {
 namespace {
 
@@ -24,6 +26,12 @@ bool declaresUnit(std::string_view text, std::string_view name) {
 const EmbeddedContract* contractDeclaringUnit(QStringView unitName) {
     const QByteArray name = unitName.toUtf8();
     const std::string_view wanted(name.constData(), static_cast<std::size_t>(name.size()));
+    // The usual file name is the unit's; any other file that declares the unit is found by its text.
+    const QByteArray fileName = '/' + name + ".contract";
+    for (const EmbeddedContract& c : embeddedContracts()) {
+        const QByteArray path = '/' + QByteArray(c.path);
+        if (path.endsWith(fileName) && declaresUnit(c.text, wanted)) return &c;
+    }
     for (const EmbeddedContract& c : embeddedContracts())
         if (declaresUnit(c.text, wanted)) return &c;
     return nullptr;

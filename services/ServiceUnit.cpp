@@ -27,6 +27,16 @@ void ServiceUnit::finalize() {
 bool ContractUnit::hasContract() const { return contractDeclaringUnit(name()) != nullptr; }
 
 void ContractUnit::doInitialize(const UnitContext& context) {
+    // The registries belong to the platform library and outlive an unloaded module: a
+    // module loaded again finds its unit's registrations in place and keeps them. Every
+    // contract unit registers an interface, so its interfaces tell.
+    int earlierInterfaces = 0;
+    for (int i = 0; i < context.interfaces.size(); ++i) earlierInterfaces += context.interfaces.at(i).unit() == name();
+    if (earlierInterfaces > 0) {
+        registeredTypes_ = static_cast<int>(context.types.typesOfUnit(name()).size());
+        registeredInterfaces_ = earlierInterfaces;
+        return;
+    }
     const EmbeddedContract* file = contractDeclaringUnit(name());
     if (!file) {
         if (optional_) {

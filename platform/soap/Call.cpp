@@ -81,6 +81,8 @@ std::vector<const TypeInfo*> Call::paramTypes() const {
 void Call::writeBody(QXmlStreamWriter& out) const {
     const bool rpc = iface_->style() == InvokeStyle::Rpc;
     XmlValueWriter writer(out, rpc ? Encoding::Encoded : Encoding::Literal);
+    // The namespaces go on the operation's element: close an open parent start tag first.
+    out.writeCharacters(QString());
     writer.declareNamespace(iface_->ns());
     for (const ParamInfo& p : operation_->params)
         if (p.sent() && !p.info.ns.isEmpty()) writer.declareNamespace(p.info.ns);

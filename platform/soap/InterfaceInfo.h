@@ -79,7 +79,7 @@ private:
     QString ns_;
     std::optional<QString> encoding_;
     std::optional<QString> soapAction_;
-    InvokeStyle style_ = InvokeStyle::Rpc;  // the run time's default
+    InvokeStyle style_ = InvokeStyle::Rpc;  // unless document invoke options are registered
     std::vector<OperationInfo> operations_;
 };
 

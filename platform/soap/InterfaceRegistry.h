@@ -1,6 +1,6 @@
 #pragma once
 // The process-wide registry of invokable service interfaces. Registration runs
-// in the run time's steps: the interface, its default SOAP action, its invoke
+// in steps: the interface, its default SOAP action, its invoke
 // options, then method and parameter information per operation.
 
 #include "platform/soap/InterfaceInfo.h"

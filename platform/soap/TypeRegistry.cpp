@@ -1,5 +1,6 @@
 #include "platform/soap/TypeRegistry.h"
 
+#include "platform/soap/NameHash.h"
 #include "platform/soap/SoapError.h"
 
 #include <QHash>
@@ -21,12 +22,9 @@ QString key(QStringView a, QStringView b) {
 }  // namespace
 
 std::size_t TypeRegistry::NamePairHash::operator()(const NamePair& k) const noexcept {
-    // FNV-1a over both names: cheap for the short names of contracts.
-    std::uint64_t h = 14695981039346656037ull;
-    for (const QChar c : k.first) h = (h ^ c.unicode()) * 1099511628211ull;
-    h = (h ^ 0xFFFFu) * 1099511628211ull;
-    for (const QChar c : k.second) h = (h ^ c.unicode()) * 1099511628211ull;
-    return static_cast<std::size_t>(h);
+    // The second name (class or XML name) tells keys apart; of the first (unit or a long
+    // namespace URI) its length and last characters suffice.
+    return static_cast<std::size_t>(hashName(k.second, hashName(k.first.right(8), static_cast<std::uint64_t>(k.first.size()))));
 }
 
 // Sized for the module's contracts, so that registering does not rehash on the way.
@@ -43,11 +41,10 @@ const TypeInfo& TypeRegistry::add(std::unique_ptr<TypeInfo> type) {
         throw SoapError(QStringLiteral("Record type '%1' must be sealed before it is registered").arg(type->className()));
     if (type->kind() == TypeKind::Array && !static_cast<const ArrayType&>(*type).hasItemType())
         throw SoapError(QStringLiteral("Array type '%1' has no item type").arg(type->className()));
-    if (byClass_.count(NamePair{type->unit(), type->className()}))
-        throw SoapError(QStringLiteral("Unit '%1' already registered the class '%2'").arg(type->unit(), type->className()));
     const TypeInfo* raw = type.get();
+    if (!byClass_.try_emplace(NamePair{raw->unit(), raw->className()}, raw).second)
+        throw SoapError(QStringLiteral("Unit '%1' already registered the class '%2'").arg(raw->unit(), raw->className()));
     types_.push_back(std::move(type));
-    byClass_.emplace(NamePair{raw->unit(), raw->className()}, raw);
     byXml_[NamePair{raw->ns(), raw->xmlName()}].push_back(raw);
     return *raw;
 }

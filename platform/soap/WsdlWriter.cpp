@@ -366,7 +366,9 @@ void WsdlGenerator::writeType(const TypeInfo& type) {
 }
 
 void WsdlGenerator::writeSchema(const Schema& s) {
-    // Every prefix the schema uses is declared on it, so that it stands alone.
+    // Every prefix the schema uses is declared on it, so that it stands alone. The
+    // parent's start tag is closed first: declarations made while it is open go to it.
+    out_.writeCharacters(QString());
     out_.writeNamespace(QString(xmlns::kSchema), QStringLiteral("xsd"));
     out_.writeNamespace(QString(xmlns::kWsdl), QStringLiteral("wsdl"));
     if (s.encodedArrays) out_.writeNamespace(QString(xmlns::kEncoding), QStringLiteral("soapenc"));

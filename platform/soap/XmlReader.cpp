@@ -59,15 +59,23 @@ QString XmlValueReader::capture(bool outer) {
     QString plain;
     bool hadElements = outer;
     QXmlStreamWriter out(&xml);
+    int level = 0;
     const auto copyStart = [&] {
-        for (const auto& d : in_.namespaceDeclarations())
+        // Declarations go on the element itself: an open parent start tag is closed first.
+        out.writeCharacters(QString());
+        // The captured root keeps its prefix (attribute values may use it in qualified
+        // names), also when an ancestor outside the captured part declared it.
+        bool ownPrefixDeclared = level > 0 || in_.prefix().isEmpty();
+        for (const auto& d : in_.namespaceDeclarations()) {
             out.writeNamespace(d.namespaceUri().toString(), d.prefix().toString());
+            ownPrefixDeclared = ownPrefixDeclared || d.prefix() == in_.prefix();
+        }
+        if (!ownPrefixDeclared) out.writeNamespace(in_.namespaceUri().toString(), in_.prefix().toString());
         out.writeStartElement(in_.namespaceUri().toString(), in_.name().toString());
         for (const auto& a : in_.attributes())
             out.writeAttribute(a.namespaceUri().toString(), a.name().toString(), a.value().toString());
     };
     if (outer) copyStart();
-    int level = 0;
     while (true) {
         const auto token = in_.readNext();
         checkWellFormed();

@@ -210,38 +210,33 @@ void XmlValueWriter::writeFragment(const QString& xml, bool asElement) {
     if (xml.trimmed().isEmpty()) return;
     // Content that is not one element is read inside a wrapper that is not copied.
     QXmlStreamReader in(asElement ? xml : QStringLiteral("<fragment>") + xml + QStringLiteral("</fragment>"));
+    const int wrapper = asElement ? 0 : 1;
     int level = 0;
     while (!in.atEnd()) {
         switch (in.readNext()) {
-            case QXmlStreamReader::StartElement: {
-                ++level;
-                if (!asElement && level == 1) break;
-                const DepthGuard guard(depth_, in.name().toString());
+            case QXmlStreamReader::StartElement:
+                if (++level <= wrapper) break;
+                if (depth_ + level > kMaxDepth)
+                    throw SoapError(QStringLiteral("Element '%1' is nested deeper than %2 levels").arg(in.name()).arg(kMaxDepth));
+                // The fragment's own declarations belong on its element, not on an open parent.
+                out_.writeCharacters(QString());
                 for (const auto& d : in.namespaceDeclarations())
                     out_.writeNamespace(d.namespaceUri().toString(), d.prefix().toString());
                 out_.writeStartElement(in.namespaceUri().toString(), in.name().toString());
                 for (const auto& a : in.attributes())
                     out_.writeAttribute(a.namespaceUri().toString(), a.name().toString(), a.value().toString());
-                ++depth_;  // undone at the matching end element
                 break;
-            }
             case QXmlStreamReader::EndElement:
-                --level;
-                if (!asElement && level == 0) break;
-                out_.writeEndElement();
-                --depth_;
+                if (level-- > wrapper) out_.writeEndElement();
                 break;
             case QXmlStreamReader::Characters:
-                if (level > 0 || !in.isWhitespace()) out_.writeCharacters(in.text().toString());
+                if (level > wrapper || !in.isWhitespace()) out_.writeCharacters(in.text().toString());
                 break;
             default:
                 break;
         }
     }
-    if (in.hasError()) {
-        // Close what was opened so that the document stays well-formed for the caller's error report.
-        throw SoapError(QStringLiteral("XML fragment is not well-formed: %1").arg(in.errorString()));
-    }
+    if (in.hasError()) throw SoapError(QStringLiteral("XML fragment is not well-formed: %1").arg(in.errorString()));
 }
 
 QByteArray recordToXml(const Record& record, Encoding encoding) {
