@@ -3,6 +3,12 @@
 #include "data/ModuleApplication.h"
 #include "data/U_Datamodule_Library.h"
 #include "platform/db/Variant.h"
+#include "platform/soap/InterfaceRegistry.h"
+#include "platform/soap/TypeRegistry.h"
+#include "services/Registration.h"
+
+#include <cstdio>
+#include <exception>
 
 #include <memory>
 
@@ -36,6 +42,13 @@ void libExit() {
 
 void load() {
     // Service registrations and the bank-slip map come first, then the start-up block.
+    // Nothing can reach the host from a library constructor: a contract that
+    // fails to register is reported on standard error and the module loads without it.
+    try {
+        vx::services::registerAll();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vorex module: service registrations failed: %s\n", e.what());
+    }
     startUp();
 }
 
@@ -43,6 +56,11 @@ void unload() {
     vx::data::DataModule_Library = nullptr;
     vx::data::ModuleApplication = nullptr;
     applicationHolder().reset();  // destroys whatever it still owns
+    vx::services::finalizeAll();
+    // The registries live in the platform library and outlive the module; the
+    // module's registrations end with it (a later load registers them afresh).
+    vx::soap::interfaceRegistry().clear();
+    vx::soap::typeRegistry().clear();
 }
 
 }  // namespace vx::module

@@ -2,6 +2,8 @@
 #include "platform/Exception.h"
 #include "platform/db/Database.h"
 #include "platform/db/Session.h"
+#include "platform/soap/InterfaceRegistry.h"
+#include "platform/soap/TypeRegistry.h"
 #include "platform/ui/LangDispatcher.h"
 #include "support/TestDatabase.h"
 
@@ -160,4 +162,16 @@ TEST(LibExit, FreesTheDataModuleAndLeavesTheHostConnectionOpen) {
     module.libExit();
     EXPECT_EQ(moduleDatabase(), nullptr);
     EXPECT_NO_THROW(vx::db::Session::defaultSession().connection(host.handle)->execute("select 1 from dual"));
+}
+
+TEST(ModuleLoad, ServiceContractsAreRegisteredForEveryLoadAndEndWithTheModule) {
+    for (int load = 0; load < 2; ++load) {
+        {
+            LoadedModule module;
+            EXPECT_EQ(vx::soap::interfaceRegistry().size(), 15) << "load " << load;
+            ASSERT_NE(vx::soap::interfaceRegistry().find(QStringLiteral("ICargas")), nullptr);
+            EXPECT_EQ(vx::soap::interfaceRegistry().find(QStringLiteral("ICargas"))->operations().size(), 101u);
+        }
+        EXPECT_EQ(vx::soap::interfaceRegistry().size(), 0);
+    }
 }
