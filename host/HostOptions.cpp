@@ -24,6 +24,12 @@ QString usageText() {
         "                   or bill numbers separated by commas (default all)\n"
         "  --out DIR        with --print: the folder for the files\n"
         "  --locale NAME    number and date formats (default pt_BR)\n"
+        "  --registry       load the module and list its SOAP registrations: one line per interface,\n"
+        "                   then one per type namespace\n"
+        "  --wsdl DIR       load the module and write a WSDL 1.1 document per registered interface\n"
+        "  --soap-sample INTERFACE OPERATION\n"
+        "                   load the module and print the request envelope of that operation, its\n"
+        "                   parameters and record fields filled with sample values\n"
         "  --help           this text\n"
         "\n"
         "The role password is the setting RolePassword of vorex_module.ini next to this program\n"
@@ -96,6 +102,19 @@ std::optional<HostOptions> parseOptions(const QStringList& args, QString& error)
             const auto v = value();
             if (!v) return std::nullopt;
             o.locale = *v;
+        } else if (a == QLatin1String("--registry")) {
+            o.registry = true;
+        } else if (a == QLatin1String("--wsdl")) {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            o.wsdlDir = *v;
+        } else if (a == QLatin1String("--soap-sample")) {
+            const auto iface = value();
+            if (!iface) return std::nullopt;
+            const auto op = value();
+            if (!op) return std::nullopt;
+            o.sampleInterface = *iface;
+            o.sampleOperation = *op;
         } else if (a == QLatin1String("--tour")) {
             const auto v = value();
             if (!v) return std::nullopt;

@@ -21,6 +21,10 @@ struct HostOptions {
     QString bills = QStringLiteral("all");  // "all" or bill numbers separated by commas
     QString outDir;       // where the batch print writes its files
     QString locale = QStringLiteral("pt_BR");
+    bool registry = false;    // list the SOAP registrations
+    QString wsdlDir;          // write a WSDL document per interface
+    QString sampleInterface, sampleOperation;  // print a sample request envelope
+    bool soapTool() const { return registry || !wsdlDir.isEmpty() || !sampleInterface.isEmpty(); }
     bool help = false;
 };
 

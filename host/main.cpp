@@ -9,6 +9,7 @@
 #include "host/Tour.h"
 #include "platform/Exception.h"
 #include "platform/db/Variant.h"
+#include "platform/soap/RegistryTools.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,14 +69,29 @@ void runTour(vx::host::HostMainWindow& window, const QString& dir) {
     for (const QString& f : tour.files()) std::printf("%s\n", f.toLocal8Bit().constData());
 }
 
+// The SOAP registrations exist once the module is loaded; no database is needed.
+int runSoapTool(const vx::host::HostOptions& options) {
+    const vx::host::ModuleLoader module(options.modulePath.isEmpty() ? vx::host::ModuleLoader::defaultPath()
+                                                                      : options.modulePath);
+    if (options.registry) std::fputs(vx::soap::registryListing().c_str(), stdout);
+    if (!options.wsdlDir.isEmpty()) {
+        vx::soap::writeWsdl(options.wsdlDir);
+        for (const QString& f : QDir(options.wsdlDir).entryList({QStringLiteral("*.wsdl")}, QDir::Files, QDir::Name))
+            std::printf("%s\n", QDir(options.wsdlDir).filePath(f).toLocal8Bit().constData());
+    }
+    if (!options.sampleInterface.isEmpty())
+        std::fputs(vx::soap::sampleEnvelope(options.sampleInterface, options.sampleOperation).c_str(), stdout);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // The tour runs without a display.
     bool headless = false;
     for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--tour" || std::string(argv[i]) == "--help" || std::string(argv[i]) == "--print")
-            headless = true;
+        for (const char* batch : {"--tour", "--help", "--print", "--registry", "--wsdl", "--soap-sample"})
+            if (std::string(argv[i]) == batch) headless = true;
     if (headless && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (!std::getenv("LANG") || std::string(std::getenv("LANG")).empty()) setenv("LANG", "pt_BR.UTF-8", 1);
     if (!std::getenv("XDG_RUNTIME_DIR")) {
@@ -100,12 +116,13 @@ int main(int argc, char** argv) {
         std::fputs(vx::host::usageText().toLocal8Bit().constData(), stdout);
         return 0;
     }
-    const bool gui = options->tourDir.isEmpty() && options->printLayout.isEmpty();
+    const bool gui = options->tourDir.isEmpty() && options->printLayout.isEmpty() && !options->soapTool();
     // Number and date formats of the module and the host.
     const QLocale locale(options->locale);
     QLocale::setDefault(locale);
     vx::db::FormatSettings::current() = vx::db::FormatSettings::fromLocale(locale);
     try {
+        if (options->soapTool()) return runSoapTool(*options);
         if (vx::host::ensureDemoDatabase(options->db, options->scale, options->seed))
             std::fprintf(stderr, "vorex-host: created the demo database %s\n",
                          QDir(options->db).absolutePath().toLocal8Bit().constData());

@@ -8,6 +8,12 @@
 namespace vx::services {
 namespace {
 
+// The attribute names of the format.
+constexpr QLatin1String kActionKey{"action"}, kBaseKey{"base"}, kDirKey{"dir"}, kEncodingKey{"encoding"},
+    kExternalKey{"external"}, kFlagsKey{"flags"}, kItemKey{"item"}, kItemnameKey{"itemname"}, kNsKey{"ns"},
+    kOfKey{"of"}, kRegKey{"reg"}, kReturnKey{"return"}, kReturnsKey{"returns"}, kRflagsKey{"rflags"},
+    kRitemKey{"ritem"}, kRnsKey{"rns"}, kStyleKey{"style"}, kXmlKey{"xml"};
+
 struct Token {
     QStringView key;
     QStringView value;
@@ -51,7 +57,7 @@ public:
 
     // Reads `count` leading words, then attributes from the allowed keys.
     void split(const std::vector<Token>& tokens, int count, std::array<QStringView, 2>& words,
-               ContractAttributes& attributes, std::initializer_list<const char*> allowed) const {
+               ContractAttributes& attributes, std::initializer_list<QLatin1String> allowed) const {
         if (static_cast<int>(tokens.size()) < count + 1)
             fail(QStringLiteral("'%1' needs %2 name(s)").arg(tokens.front().key).arg(count));
         for (int k = 1; k <= count; ++k) {
@@ -61,10 +67,10 @@ public:
         }
         for (std::size_t k = static_cast<std::size_t>(count) + 1; k < tokens.size(); ++k) {
             const Token& t = tokens[k];
-            const char* known = nullptr;
-            for (const char* a : allowed)
-                if (t.key == QLatin1String(a)) known = a;
-            if (!known) fail(QStringLiteral("'%1' takes no attribute '%2'").arg(tokens.front().key, t.key));
+            QLatin1String known;
+            for (const QLatin1String a : allowed)
+                if (t.key == a) known = a;
+            if (known.isEmpty()) fail(QStringLiteral("'%1' takes no attribute '%2'").arg(tokens.front().key, t.key));
             if (attributes.has(t.key)) fail(QStringLiteral("attribute '%1' given twice").arg(t.key));
             if (!t.pair && t.key != u"reg") fail(QStringLiteral("'%1' needs a value").arg(t.key));
             if (t.pair && t.key == u"reg") fail(QStringLiteral("'reg' takes no value"));
@@ -131,7 +137,7 @@ int indentation(QStringView line) {
 
 }  // namespace
 
-bool ContractAttributes::add(const char* key, QStringView value) {
+bool ContractAttributes::add(QLatin1String key, QStringView value) {
     if (count_ == kCapacity) return false;
     items_[static_cast<std::size_t>(count_++)] = Item{key, value};
     return true;
@@ -139,19 +145,19 @@ bool ContractAttributes::add(const char* key, QStringView value) {
 
 bool ContractAttributes::has(QLatin1String key) const {
     for (int i = 0; i < count_; ++i)
-        if (key == QLatin1String(items_[static_cast<std::size_t>(i)].key)) return true;
+        if (key == items_[static_cast<std::size_t>(i)].key) return true;
     return false;
 }
 
 bool ContractAttributes::has(QStringView key) const {
     for (int i = 0; i < count_; ++i)
-        if (key == QLatin1String(items_[static_cast<std::size_t>(i)].key)) return true;
+        if (key == items_[static_cast<std::size_t>(i)].key) return true;
     return false;
 }
 
 QStringView ContractAttributes::value(QLatin1String key) const {
     for (int i = 0; i < count_; ++i)
-        if (key == QLatin1String(items_[static_cast<std::size_t>(i)].key)) return items_[static_cast<std::size_t>(i)].value;
+        if (key == items_[static_cast<std::size_t>(i)].key) return items_[static_cast<std::size_t>(i)].value;
     return {};
 }
 
@@ -200,7 +206,7 @@ Contract parseContract(QStringView text, const QString& source) {
         if (keyword == u"field") {  // the most frequent line first
             nested(Block::Record, blockIndent, "record");
             ContractField& f = currentUnit().types.back().fields.emplace_back();
-            reader.split(tokens, 2, words, f.attributes, {"flags", "xml", "item", "ns"});
+            reader.split(tokens, 2, words, f.attributes, {kFlagsKey, kXmlKey, kItemKey, kNsKey});
             f.line = lineNumber;
             f.name = words[0];
             f.type = words[1];
@@ -210,20 +216,20 @@ Contract parseContract(QStringView text, const QString& source) {
             if (ops.empty()) reader.fail(QStringLiteral("'param' must follow an 'op' line"));
             if (indent <= opIndent) reader.fail(QStringLiteral("'param' must be indented under its 'op' line"));
             ContractParam& p = ops.back().params.emplace_back();
-            reader.split(tokens, 2, words, p.attributes, {"dir", "ns", "item", "flags", "reg"});
+            reader.split(tokens, 2, words, p.attributes, {kDirKey, kNsKey, kItemKey, kFlagsKey, kRegKey});
             p.line = lineNumber;
             p.name = words[0];
             p.type = words[1];
-            const QStringView dir = p.attributes.value(QLatin1String("dir"));
-            if (p.attributes.has(QLatin1String("dir")) && dir != u"in" && dir != u"inout" && dir != u"out")
+            const QStringView dir = p.attributes.value(kDirKey);
+            if (p.attributes.has(kDirKey) && dir != u"in" && dir != u"inout" && dir != u"out")
                 reader.fail(QStringLiteral("dir must be in, inout or out"));
         } else if (keyword == u"value") {
             nested(Block::Enum, blockIndent, "enum");
-            reader.split(tokens, 1, words, attributes, {"xml"});
-            currentUnit().types.back().values.push_back(ContractValue{lineNumber, words[0], attributes.value(QLatin1String("xml"))});
+            reader.split(tokens, 1, words, attributes, {kXmlKey});
+            currentUnit().types.back().values.push_back(ContractValue{lineNumber, words[0], attributes.value(kXmlKey)});
         } else if (keyword == u"op") {
             nested(Block::Interface, blockIndent, "interface");
-            reader.split(tokens, 1, words, attributes, {"returns", "return", "rflags", "rns", "ritem"});
+            reader.split(tokens, 1, words, attributes, {kReturnsKey, kReturnKey, kRflagsKey, kRnsKey, kRitemKey});
             currentUnit().interfaces.back().operations.push_back(ContractOperation{lineNumber, words[0], std::move(attributes), {}});
             opIndent = indent;
         } else if (keyword == u"unit") {
@@ -232,39 +238,39 @@ Contract parseContract(QStringView text, const QString& source) {
             contract.units.push_back(ContractUnitText{lineNumber, words[0], {}, {}});
             block = Block::None;
         } else if (keyword == u"interface") {
-            reader.split(tokens, 1, words, attributes, {"ns", "encoding", "action", "style"});
+            reader.split(tokens, 1, words, attributes, {kNsKey, kEncodingKey, kActionKey, kStyleKey});
             reader.require(attributes, {"ns", "style"}, "interface");
-            const QStringView style = attributes.value(QLatin1String("style"));
+            const QStringView style = attributes.value(kStyleKey);
             if (style != u"document" && style != u"rpc") reader.fail(QStringLiteral("style must be document or rpc"));
             currentUnit().interfaces.push_back(ContractInterface{lineNumber, words[0], std::move(attributes), {}});
             block = Block::Interface;
             blockIndent = indent;
         } else if (keyword == u"record") {
-            reader.split(tokens, 1, words, attributes, {"xml", "ns", "base", "external"});
+            reader.split(tokens, 1, words, attributes, {kXmlKey, kNsKey, kBaseKey, kExternalKey});
             reader.require(attributes, {"ns"}, "record");
-            if (!attributes.has(QLatin1String("xml")) && !attributes.has(QLatin1String("external")))
+            if (!attributes.has(kXmlKey) && !attributes.has(kExternalKey))
                 reader.fail(QStringLiteral("record needs xml="));
             currentUnit().types.push_back(ContractType{lineNumber, ContractType::Kind::Record, words[0], std::move(attributes), {}, {}});
             block = Block::Record;
             blockIndent = indent;
         } else if (keyword == u"element") {
-            reader.split(tokens, 1, words, attributes, {"of"});
+            reader.split(tokens, 1, words, attributes, {kOfKey});
             reader.require(attributes, {"of"}, "element");
             currentUnit().types.push_back(ContractType{lineNumber, ContractType::Kind::Element, words[0], std::move(attributes), {}, {}});
             block = Block::None;
         } else if (keyword == u"array") {
-            reader.split(tokens, 1, words, attributes, {"xml", "ns", "item", "itemname"});
+            reader.split(tokens, 1, words, attributes, {kXmlKey, kNsKey, kItemKey, kItemnameKey});
             reader.require(attributes, {"xml", "ns", "item"}, "array");
             currentUnit().types.push_back(ContractType{lineNumber, ContractType::Kind::Array, words[0], std::move(attributes), {}, {}});
             block = Block::None;
         } else if (keyword == u"enum") {
-            reader.split(tokens, 1, words, attributes, {"xml", "ns"});
+            reader.split(tokens, 1, words, attributes, {kXmlKey, kNsKey});
             reader.require(attributes, {"xml", "ns"}, "enum");
             currentUnit().types.push_back(ContractType{lineNumber, ContractType::Kind::Enum, words[0], std::move(attributes), {}, {}});
             block = Block::Enum;
             blockIndent = indent;
         } else if (keyword == u"simple") {
-            reader.split(tokens, 1, words, attributes, {"xml", "ns", "base"});
+            reader.split(tokens, 1, words, attributes, {kXmlKey, kNsKey, kBaseKey});
             reader.require(attributes, {"xml", "ns", "base"}, "simple");
             currentUnit().types.push_back(ContractType{lineNumber, ContractType::Kind::Simple, words[0], std::move(attributes), {}, {}});
             block = Block::None;

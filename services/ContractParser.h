@@ -20,14 +20,14 @@ public:
     bool has(QStringView key) const;
     QStringView value(QLatin1String key) const;  // empty when absent
     // Lines carry a handful of attributes; more than kCapacity is refused by the reader.
-    // `key` is one of the reader's own literals, so only its pointer is kept.
+    // `key` is one of the reader's own literals.
     static constexpr int kCapacity = 5;
-    bool add(const char* key, QStringView value);
+    bool add(QLatin1String key, QStringView value);
     int size() const { return count_; }
 
 private:
     struct Item {
-        const char* key;
+        QLatin1String key;
         QStringView value;
     };
     std::array<Item, kCapacity> items_{};

@@ -45,8 +45,4 @@ QString NamespaceHosts::expand(QStringView raw) const {
     return out;
 }
 
-QString placeholderEndpoint(const QString& iface) {
-    return QStringLiteral("http://endpoint.placeholder.invalid/") + iface;
-}
-
 }  // namespace vx::services

@@ -24,7 +24,4 @@ struct NamespaceHosts {
     QString expand(QStringView raw) const;
 };
 
-// Where a WSDL document says the service is (a placeholder: the caller supplies the endpoint).
-QString placeholderEndpoint(const QString& iface);
-
 }  // namespace vx::services

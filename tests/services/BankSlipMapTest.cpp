@@ -132,6 +132,8 @@ struct FindCase {
     const char* jsonKey;
 };
 
+void PrintTo(const FindCase& c, std::ostream* out) { *out << '"' << c.key << '"'; }
+
 class TituloFind : public ServicesFixture, public ::testing::WithParamInterface<FindCase> {};
 
 TEST_P(TituloFind, ReturnsTheFirstEntryWithTheKey) {
@@ -152,7 +154,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"VALOR", 22, "TituloValor"}, FindCase{"SacadoTelefone", 16, "SacadoTelefone"},
                       FindCase{"TituloCodProtesto", 37, "TituloCodProtesto"},
                       FindCase{"DATA_DESCONTO", 26, "TituloDataDesconto"}, FindCase{"valor", -1, ""},
-                      FindCase{"TituloValor", -1, ""}));
+                      FindCase{"TituloValor", -1, ""}),
+    [](const ::testing::TestParamInfo<FindCase>& info) {
+                             std::string name = std::to_string(info.index) + "_" + std::string(info.param.key);
+                             for (char& c : name)
+                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 TEST_F(BankSlipMapTest, EdgeCasesOfTheSlipTable) {
     const MappingTable& t = *MapeamentoTitulo();

@@ -84,6 +84,8 @@ struct BadText {
     const char* what;
 };
 
+void PrintTo(const BadText& c, std::ostream* out) { *out << c.name; }
+
 class ContractParserBad : public ::testing::TestWithParam<BadText> {};
 
 TEST_P(ContractParserBad, IsRefusedWithFileAndLine) {
@@ -161,6 +163,8 @@ struct BadUnit {
     const char* text;
     const char* what;
 };
+
+void PrintTo(const BadUnit& c, std::ostream* out) { *out << c.name; }
 
 class ContractRegistrarBad : public ContractRegistrarTest, public ::testing::WithParamInterface<BadUnit> {};
 

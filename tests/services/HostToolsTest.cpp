@@ -2,7 +2,7 @@
 // request envelopes.
 #include "services/ServicesFixture.h"
 
-#include "services/HostTools.h"
+#include "platform/soap/RegistryTools.h"
 
 #include "soap/SchemaCheck.h"
 #include "soap/XmlOutline.h"

@@ -2,7 +2,7 @@
 // and the types of every namespace, counted against the services' contracts.
 #include "services/ServicesFixture.h"
 
-#include "services/HostTools.h"
+#include "platform/soap/RegistryTools.h"
 #include "services/U_MapeamentoDadosPlugBoleto.h"
 
 #include <QStringList>
@@ -55,6 +55,8 @@ bool isCargo(const char* unit) {
     const QString u = QString::fromLatin1(unit);
     return u == u"WSCargas" || u == u"WSNFe" || u == u"WSCTe" || u == u"WSMDFe";
 }
+
+void PrintTo(const InterfaceRow& row, std::ostream* out) { *out << row.name; }
 
 class InterfaceTable : public ServicesFixture, public ::testing::WithParamInterface<InterfaceRow> {};
 
@@ -169,6 +171,8 @@ const NamespaceRow kNamespaces[] = {
     {"$SERVICE(serialization)/Message", 0, 0, 0, 1, true},
 };
 
+void PrintTo(const NamespaceRow& row, std::ostream* out) { *out << row.ns; }
+
 class NamespaceTable : public ServicesFixture, public ::testing::WithParamInterface<NamespaceRow> {};
 
 TEST_P(NamespaceTable, CountsEachXmlNameOnce) {
@@ -184,7 +188,13 @@ TEST_P(NamespaceTable, CountsEachXmlNameOnce) {
     EXPECT_EQ(it->simple, row.simple) << row.ns;
 }
 
-INSTANTIATE_TEST_SUITE_P(Registrations, NamespaceTable, ::testing::ValuesIn(kNamespaces));
+INSTANTIATE_TEST_SUITE_P(Registrations, NamespaceTable, ::testing::ValuesIn(kNamespaces),
+                         [](const ::testing::TestParamInfo<NamespaceRow>& info) {
+                             std::string name = std::to_string(info.index) + "_" + std::string(info.param.ns);
+                             for (char& c : name)
+                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 TEST_F(RegistrationTest, EveryRegisteredNamespaceIsInTheTable) {
     const auto summary = typeRegistry().summary();

@@ -22,6 +22,8 @@ struct FieldRow {
     const char* type;      // XML name of the field's type
 };
 
+void PrintTo(const FieldRow& row, std::ostream* out) { *out << row.unit << "." << row.record << "." << row.field; }
+
 class FieldTable : public ServicesFixture, public ::testing::WithParamInterface<FieldRow> {};
 
 TEST_P(FieldTable, IsRegisteredWithItsFlagsAndItemName) {
@@ -63,7 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
         FieldRow{"ApisulLog", "Coordenada", "Latitude", kOptional, "", "double"},
         // The RPC services: no flags.
         FieldRow{"WS_CEP", "CepStruct", "cod_munic", 0, "", "string"},
-        FieldRow{"WS_MDE", "NFeStruct", "nnf", 0, "", "int"}));
+        FieldRow{"WS_MDE", "NFeStruct", "nnf", 0, "", "int"}),
+    [](const ::testing::TestParamInfo<FieldRow>& info) {
+                             std::string name = std::to_string(info.index) + "_" + std::string(info.param.record) + "_" + info.param.field;
+                             for (char& c : name)
+                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 TEST_F(SpotCheckTest, NumberedTypeClassesCarryTheirXmlNameAsExternalName) {
     for (const char* name : {"Retorno", "StatusVeiculo", "sgrCancelaProgramacaoResult", "sgrRetornaReservasClienteResult"}) {

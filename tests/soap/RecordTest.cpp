@@ -49,6 +49,8 @@ struct BadAssignment {
     const char* error;
 };
 
+void PrintTo(const BadAssignment& c, std::ostream* out) { *out << c.field << " = '" << c.text << "'"; }
+
 class RecordBadAssignments : public SoapFixture, public ::testing::WithParamInterface<BadAssignment> {};
 
 TEST_P(RecordBadAssignments, AreRefusedWithTheFieldsName) {
@@ -68,7 +70,13 @@ INSTANTIATE_TEST_SUITE_P(Table, RecordBadAssignments,
                                            BadAssignment{"Valor", "1,5", "decimal"},
                                            BadAssignment{"Data", "2024-02-30T00:00:00", "dateTime"},
                                            BadAssignment{"Cor", "Roxo", "enumeration"},
-                                           BadAssignment{"Entrega", "x", "holds no text"}));
+                                           BadAssignment{"Entrega", "x", "holds no text"}),
+                         [](const ::testing::TestParamInfo<BadAssignment>& info) {
+                             std::string name = std::to_string(info.index) + "_" + std::string(info.param.field);
+                             for (char& c : name)
+                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 TEST_F(RecordTest, TypedAssignmentsAreChecked) {
     auto r = newRecord("Pedido");

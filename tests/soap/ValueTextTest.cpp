@@ -17,6 +17,8 @@ struct TextCase {
     const char* written;  // the text written back; null: as read
 };
 
+void PrintTo(const TextCase& c, std::ostream* out) { *out << builtinName(c.type).toStdString() << " '" << c.text << "'"; }
+
 class ValueTextCases : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(ValueTextCases, ReadsAndWritesBack) {
@@ -61,7 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{Builtin::Base64Binary, "c2FtcGxl", true, nullptr},
                       TextCase{Builtin::Base64Binary, "c2Ft\ncGxl", true, "c2FtcGxl"},
                       TextCase{Builtin::Base64Binary, "c2F*", false, nullptr},
-                      TextCase{Builtin::String, " keeps  blanks ", true, nullptr}));
+                      TextCase{Builtin::String, " keeps  blanks ", true, nullptr}),
+    [](const ::testing::TestParamInfo<TextCase>& info) {
+                             std::string name = std::to_string(info.index) + "_" + builtinName(info.param.type).toStdString();
+                             for (char& c : name)
+                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 TEST(DecimalTest, KeepsItsDigitsAndBuildsFromUnits) {
     EXPECT_EQ(Decimal::fromUnits(150, 2).text(), "1.50");

@@ -83,6 +83,8 @@ struct BadInput {
     const char* what;
 };
 
+void PrintTo(const BadInput& c, std::ostream* out) { *out << c.name; }
+
 class XmlReadBadInput : public SoapFixture, public ::testing::WithParamInterface<BadInput> {};
 
 TEST_P(XmlReadBadInput, FailsNamingTheElementAndLeaksNothing) {

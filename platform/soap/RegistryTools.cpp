@@ -1,11 +1,9 @@
-#include "services/HostTools.h"
-
-#include "services/ContractError.h"
-#include "services/NamespaceHosts.h"
+#include "platform/soap/RegistryTools.h"
 
 #include "platform/soap/Call.h"
 #include "platform/soap/InterfaceRegistry.h"
 #include "platform/soap/SampleValues.h"
+#include "platform/soap/SoapError.h"
 #include "platform/soap/TypeRegistry.h"
 #include "platform/soap/WsdlWriter.h"
 
@@ -13,9 +11,11 @@
 #include <QFile>
 #include <QSaveFile>
 
-namespace vx::services {
+namespace vx::soap {
 
-using namespace vx::soap;
+QString placeholderEndpoint(const QString& iface) {
+    return QStringLiteral("http://endpoint.placeholder.invalid/") + iface;
+}
 
 std::string registryListing() {
     QString text;
@@ -41,14 +41,14 @@ std::string registryListing() {
 }
 
 void writeWsdl(const QString& dir) {
-    if (!QDir().mkpath(dir)) throw ContractError(QStringLiteral("Cannot create the folder %1").arg(dir));
+    if (!QDir().mkpath(dir)) throw SoapError(QStringLiteral("Cannot create the folder %1").arg(dir));
     const InterfaceRegistry& interfaces = interfaceRegistry();
     for (int i = 0; i < interfaces.size(); ++i) {
         const InterfaceInfo& iface = interfaces.at(i);
         QSaveFile file(QDir(dir).filePath(iface.name() + QStringLiteral(".wsdl")));
         if (!file.open(QIODevice::WriteOnly) ||
             file.write(wsdlDocument(iface, typeRegistry(), placeholderEndpoint(iface.name()))) < 0 || !file.commit())
-            throw ContractError(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
+            throw SoapError(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
     }
 }
 
@@ -59,4 +59,4 @@ std::string sampleEnvelope(const QString& iface, const QString& op) {
     return std::string(envelope.constData(), static_cast<std::size_t>(envelope.size()));
 }
 
-}  // namespace vx::services
+}  // namespace vx::soap
