@@ -75,6 +75,9 @@ std::vector<std::array<QString, kTexts>> makeBills() {
     std::vector<std::array<QString, kTexts>> bills(kBills, common);
     for (int b = 0; b < kBills; ++b) {
         auto& t = bills[static_cast<std::size_t>(b)];
+        // Texts read from the database are strings of their own, not literals.
+        for (QString& text : t)
+            if (!text.isNull()) text = QString(text.constData(), text.size());
         t[1] = QStringLiteral("%1").arg(1 + b % 28, 2, 10, QLatin1Char('0'));
         t[2] = QStringLiteral("%1").arg(1 + b % 12, 2, 10, QLatin1Char('0'));
         t[4] = QStringLiteral("Fazenda Boa Esperança %1").arg(b);
@@ -137,6 +140,31 @@ struct RawItem {
     QByteArray latin1;
 };
 
+// The freight form of the benchmark: 48 lines of 140 columns at 17 cpi.
+PageSetup formSetup() {
+    PageSetup setup;
+    setup.lines = 48;
+    setup.columns = 140;
+    setup.defaultSize = FontSize::S17cpp;
+    return setup;
+}
+
+// Every bill on a page of its own, straight through the page composer.
+PageModel composeBills(const PageSetup& setup) {
+    JobComposer composer(setup, QString());
+    bool first = true;
+    for (const auto& texts : bills()) {
+        if (!first) composer.newPage();
+        first = false;
+        for (const FormItem& item : kForm) {
+            const QString& text = texts[static_cast<std::size_t>(item.text)];
+            if (item.right) composer.placeRightAligned(item.line, item.column, text, item.style);
+            else composer.place(item.line, item.column, text, item.style);
+        }
+    }
+    return std::move(composer).finish();
+}
+
 struct RawJob {
     std::string header;
     std::vector<std::vector<RawItem>> pages;
@@ -146,22 +174,8 @@ struct RawJob {
 const RawJob& rawJob() {
     static const RawJob job = [] {
         RawJob raw;
-        PageSetup setup;
-        setup.lines = 48;
-        setup.columns = 140;
-        setup.defaultSize = FontSize::S17cpp;
-        JobComposer composer(setup, QString());
-        bool first = true;
-        for (const auto& texts : bills()) {
-            if (!first) composer.newPage();
-            first = false;
-            for (const FormItem& item : kForm) {
-                const QString& text = texts[static_cast<std::size_t>(item.text)];
-                if (item.right) composer.placeRightAligned(item.line, item.column, text, item.style);
-                else composer.place(item.line, item.column, text, item.style);
-            }
-        }
-        const PageModel model = std::move(composer).finish();
+        const PageSetup setup = formSetup();
+        const PageModel model = composeBills(setup);
         raw.header = std::string("\x1B@\x1B(t\x03\x00\x01\x03\x00\x1Bt\x01\x1B" "6\x1B" "2\x1B" "C", 19) + char(48);
         for (const Page& page : model.pages) {
             std::vector<RawItem> items;
@@ -222,43 +236,12 @@ void BM_BareLoop_SameBytes(benchmark::State& state) {
 // Where the component's time goes: composing the page model alone, and
 // writing the bytes of a composed model alone.
 void BM_Part_ComposeOnly(benchmark::State& state) {
-    PageSetup setup;
-    setup.lines = 48;
-    setup.columns = 140;
-    setup.defaultSize = FontSize::S17cpp;
-    for (auto _ : state) {
-        JobComposer composer(setup, QString());
-        bool first = true;
-        for (const auto& texts : bills()) {
-            if (!first) composer.newPage();
-            first = false;
-            for (const FormItem& item : kForm) {
-                const QString& text = texts[static_cast<std::size_t>(item.text)];
-                if (item.right) composer.placeRightAligned(item.line, item.column, text, item.style);
-                else composer.place(item.line, item.column, text, item.style);
-            }
-        }
-        benchmark::DoNotOptimize(std::move(composer).finish().pages.size());
-    }
+    const PageSetup setup = formSetup();
+    for (auto _ : state) benchmark::DoNotOptimize(composeBills(setup).pages.size());
 }
 
 void BM_Part_EscpOnly(benchmark::State& state) {
-    PageSetup setup;
-    setup.lines = 48;
-    setup.columns = 140;
-    setup.defaultSize = FontSize::S17cpp;
-    JobComposer composer(setup, QString());
-    bool first = true;
-    for (const auto& texts : bills()) {
-        if (!first) composer.newPage();
-        first = false;
-        for (const FormItem& item : kForm) {
-            const QString& text = texts[static_cast<std::size_t>(item.text)];
-            if (item.right) composer.placeRightAligned(item.line, item.column, text, item.style);
-            else composer.place(item.line, item.column, text, item.style);
-        }
-    }
-    const PageModel model = std::move(composer).finish();
+    const PageModel model = composeBills(formSetup());
     for (auto _ : state) benchmark::DoNotOptimize(escpBytes(model).size());
 }
 

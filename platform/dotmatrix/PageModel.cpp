@@ -14,7 +14,9 @@ namespace {
 // vanish with the module, and the closed job outlives it on the host's component.
 QString composed(const QString& text) {
     const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x300; });
-    return plain ? QString(text.constData(), text.size()) : text.normalized(QString::NormalizationForm_C);
+    if (!plain) return text.normalized(QString::NormalizationForm_C);
+    // Heap texts are shared; only text without a heap block of its own (a literal) is copied.
+    return text.data_ptr().isMutable() ? text : QString(text.constData(), text.size());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // attached to the host's connection with DBSync, and called by name with the
 // address of the host's variable that refers to its freight-bill screen.
 #include "freight_print/FreightFixture.h"
+#include "support/LoadedModule.h"
 #include "host/FreightQueries.h"
 #include "platform/Exception.h"
 
@@ -20,37 +21,11 @@ using vx::test::FreightFixture;
 using vx::test::item;
 using vx::test::itemsOnLines;
 
-const char* kModulePath = VOREX_LIB_DIR "/libvorex_module.so";
-
-using DBSyncFn = void (*)(std::int32_t, std::uint32_t, std::int32_t);
-using LibExitFn = void (*)();
 using PrintFn = void (*)(TF_Fretes_CTRC**);
 
-// The module loaded for one test and unloaded (LibExit, dlclose) at its end.
-// Whatever the module composed must be checked before then.
-class LoadedModule {
-public:
-    LoadedModule() {
-        handle_ = dlopen(kModulePath, RTLD_NOW | RTLD_LOCAL);
-        if (!handle_) throw std::runtime_error(dlerror());
-        dbSync = reinterpret_cast<DBSyncFn>(dlsym(handle_, "DBSync"));
-        libExit = reinterpret_cast<LibExitFn>(dlsym(handle_, "LibExit"));
-    }
-    ~LoadedModule() {
-        if (libExit) libExit();
-        dlclose(handle_);
-    }
-    LoadedModule(const LoadedModule&) = delete;
-    LoadedModule& operator=(const LoadedModule&) = delete;
-
-    PrintFn print(const char* exportName) const { return reinterpret_cast<PrintFn>(dlsym(handle_, exportName)); }
-
-    DBSyncFn dbSync = nullptr;
-    LibExitFn libExit = nullptr;
-
-private:
-    void* handle_ = nullptr;
-};
+// The module is unloaded at the end of each test: whatever it composed is
+// checked before then, except where a test checks what outlives it.
+using vx::test::LoadedModule;
 
 TEST(FreightPrintExport, PrintsTheSelectedBillsOnTheHostScreen) {
     struct Case {
@@ -70,7 +45,7 @@ TEST(FreightPrintExport, PrintsTheSelectedBillsOnTheHostScreen) {
         SCOPED_TRACE(c.exportName);
         FreightFixture fx(FreightFixture::ModuleAlias::LeftToTheModule);
         LoadedModule module;
-        const PrintFn printBills = module.print(c.exportName);
+        const PrintFn printBills = module.exported<PrintFn>(c.exportName);
         ASSERT_NE(printBills, nullptr);
         module.dbSync(0, fx.registration.handle, 0);
         fx.select({43, 42});
@@ -105,7 +80,7 @@ TEST(FreightPrintExport, FailureReachesTheHostUnchanged) {
 
     QString message;
     try {
-        module.print("ex_impressao_frete_ctrc_dunmora")(&screenVariable);
+        module.exported<PrintFn>("ex_impressao_frete_ctrc_dunmora")(&screenVariable);
         FAIL() << "the print ended without a failure";
     } catch (const vx::EDatabaseError& e) {
         message = e.message();
@@ -131,7 +106,7 @@ TEST(FreightPrintExport, TheClosedJobOutlivesTheModule) {
         module.dbSync(0, fx.registration.handle, 0);
         fx.select({42});
         TF_Fretes_CTRC* screenVariable = fx.screen.get();
-        module.print("ex_Impressao_Frete_CTRC_Castelvo")(&screenVariable);
+        module.exported<PrintFn>("ex_Impressao_Frete_CTRC_Castelvo")(&screenVariable);
     }  // LibExit and dlclose: the module's code and literals are gone
     // The host may reprint or save its last job: every text is still its own.
     const auto& job = fx.job();

@@ -14,19 +14,12 @@ using vx::test::itemsOnLines;
 
 const auto kCastelvo = [](TF_Fretes_CTRC** screen) { vx::freight::Impressao_Frete_CTRC_Castelvo(screen); };
 
-// Prints the one bill selected and returns its page.
-const vx::dotmatrix::Page& printOne(FreightFixture& fx, double number) {
-    fx.select({number});
-    fx.print(kCastelvo);
-    if (fx.job().pages.size() != 1) throw std::runtime_error("one bill gave more than one page");
-    return fx.job().pages.front();
-}
 
 TEST(CastelvoLayout, PlacesEveryItemOfABill) {
     FreightFixture fx;
     fx.select({42});
     ASSERT_EQ(fx.screen->Q_Fretes->fieldByName(QStringLiteral("OBSERVACAO")).asString(), vx::test::kRemarks42);
-    const auto& page = printOne(fx, 42);
+    const auto& page = fx.printOne(kCastelvo, 42);
     // Right-aligned texts in the default style fill the cells just left of the
     // column given: "1234,50" before 94 takes columns 87 to 93.
     const std::vector<PlacedItem> expected = {
@@ -97,7 +90,7 @@ TEST(CastelvoLayout, PaymentMarkByReceivableKindAndPayer) {
         SCOPED_TRACE(std::string("invoice ") + c.freightInvoice + ", QUEMPAGA " + std::to_string(c.quemPaga));
         fx.exec("UPDATE VOREX_PEC.FRETE_CTRC SET SEQUENCIAL_NOTA_SAIDA_FRETE = " + std::string(c.freightInvoice) +
                 ", QUEMPAGA = " + std::to_string(c.quemPaga) + " WHERE ID_FRETE_CTRC = 3");
-        const auto& page = printOne(fx, 42);
+        const auto& page = fx.printOne(kCastelvo, 42);
         EXPECT_EQ(itemsOnLines(page, 16, 18), (std::vector<PlacedItem>{item(17, c.column, "X")}));
     }
 }
@@ -108,7 +101,7 @@ TEST(CastelvoLayout, ABillWithoutAmountsStillFillsTheAmountLines) {
             " VALOR_DESPESAS = NULL, VALOR_PEDAGIO = NULL, VALOR_OUTROS = NULL, VALOR_TOTAL = NULL, BASE_CALCULO = NULL,"
             " ALIQUOTA = NULL, VALOR_ICMS = NULL, QTDE_VOLUMES = NULL, PESO_FATURA = NULL, TOTAL_FATURA = NULL,"
             " SEQUENCIAL_NOTA_SAIDA = NULL, NOTA_SAIDA_TRANSPORTADA = NULL, ESPECIE = NULL WHERE ID_FRETE_CTRC = 3");
-    const auto& page = printOne(fx, 42);
+    const auto& page = fx.printOne(kCastelvo, 42);
     // A null amount reads as 0; the two fixed texts stand whatever the bill holds.
     EXPECT_EQ(itemsOnLines(page, 19, 26), (std::vector<PlacedItem>{
                                               item(20, 7, "0,00"),
@@ -153,7 +146,7 @@ TEST(CastelvoLayout, ConsigneeBlockPrintsWhatTheBillHolds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fx.exec(std::string("UPDATE VOREX_PEC.FRETE_CTRC SET ") + c.set + " WHERE ID_FRETE_CTRC = 3");
-        const auto& page = printOne(fx, 42);
+        const auto& page = fx.printOne(kCastelvo, 42);
         EXPECT_EQ(itemsOnLines(page, 12, 16), c.lines13to15);
     }
 }

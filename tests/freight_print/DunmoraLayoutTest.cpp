@@ -17,18 +17,12 @@ using vx::test::itemsOnLines;
 
 const auto kDunmora = [](TF_Fretes_CTRC** screen) { vx::freight::Impressao_Frete_CTRC_Dunmora(screen); };
 
-const vx::dotmatrix::Page& printOne(FreightFixture& fx, double number) {
-    fx.select({number});
-    fx.print(kDunmora);
-    if (fx.job().pages.size() != 1) throw std::runtime_error("one bill gave more than one page");
-    return fx.job().pages.front();
-}
 
 TEST(DunmoraLayout, PlacesEveryItemOfABill) {
     FreightFixture fx;
     fx.select({42});
     ASSERT_EQ(fx.screen->Q_Fretes->fieldByName(QStringLiteral("OBSERVACAO")).asString(), vx::test::kRemarks42);
-    const auto& page = printOne(fx, 42);
+    const auto& page = fx.printOne(kDunmora, 42);
     // Right-aligned widths in grid cells: P10 is 1.7 cells a character, P17
     // 0.9942; w = round(F * n - 0.49). So a seven-character P17 amount ending
     // before 16 starts at 10, a seven-character P10 amount ending before 35 at 24.
@@ -100,7 +94,7 @@ TEST(DunmoraLayout, PaymentMarkFollowsWhoPaysAlone) {
         SCOPED_TRACE(std::string("invoice ") + c.freightInvoice + ", QUEMPAGA " + std::to_string(c.quemPaga));
         fx.exec("UPDATE VOREX_PEC.FRETE_CTRC SET SEQUENCIAL_NOTA_SAIDA_FRETE = " + std::string(c.freightInvoice) +
                 ", QUEMPAGA = " + std::to_string(c.quemPaga) + " WHERE ID_FRETE_CTRC = 3");
-        const auto& page = printOne(fx, 42);
+        const auto& page = fx.printOne(kDunmora, 42);
         EXPECT_EQ(itemsOnLines(page, 23, 25), (std::vector<PlacedItem>{item(24, c.column, "X", P10),
                                                                         item(24, 63, "Anápolis", P10)}));
     }
@@ -136,7 +130,7 @@ TEST(DunmoraLayout, WithoutCarrierAndDriverOnlyTheVehicleIsPrinted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fx.exec(std::string("UPDATE VOREX_PEC.FRETE_CTRC SET ") + c.set + " WHERE ID_FRETE_CTRC = 2");
-        const auto& page = printOne(fx, 43);
+        const auto& page = fx.printOne(kDunmora, 43);
         EXPECT_EQ(itemsOnLines(page, 35, 41), c.lines36to40);
     }
 }

@@ -245,6 +245,15 @@ public:
         routine(&screenVariable);
     }
 
+    // Prints the one bill selected and returns its page.
+    template <class Routine>
+    const dotmatrix::Page& printOne(Routine routine, double number) {
+        select({number});
+        print(routine);
+        if (job().pages.size() != 1) throw std::runtime_error("one bill gave more than one page");
+        return job().pages.front();
+    }
+
     // The bill numbers of the list, in its row order.
     std::vector<double> listedBills() const {
         std::vector<double> numbers;

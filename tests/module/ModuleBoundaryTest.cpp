@@ -5,6 +5,7 @@
 #include "platform/soap/InterfaceRegistry.h"
 #include "platform/soap/TypeRegistry.h"
 #include "platform/ui/LangDispatcher.h"
+#include "support/LoadedModule.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -20,28 +21,7 @@ namespace {
 
 const char* kModulePath = VOREX_LIB_DIR "/libvorex_module.so";
 
-using DBSyncFn = void (*)(std::int32_t, std::uint32_t, std::int32_t);
-using LibExitFn = void (*)();
-
-// The module loaded for one test, unloaded (LibExit, dlclose) at its end.
-class LoadedModule {
-public:
-    LoadedModule() {
-        handle_ = dlopen(kModulePath, RTLD_NOW | RTLD_LOCAL);
-        if (!handle_) throw std::runtime_error(dlerror());
-        dbSync = reinterpret_cast<DBSyncFn>(dlsym(handle_, "DBSync"));
-        libExit = reinterpret_cast<LibExitFn>(dlsym(handle_, "LibExit"));
-    }
-    ~LoadedModule() {
-        if (libExit) libExit();
-        dlclose(handle_);
-    }
-    DBSyncFn dbSync = nullptr;
-    LibExitFn libExit = nullptr;
-
-private:
-    void* handle_ = nullptr;
-};
+using vx::test::LoadedModule;
 
 vx::db::Database* moduleDatabase() { return vx::db::Session::defaultSession().findDatabase(QStringLiteral("Data_Base")); }
 
