@@ -111,8 +111,6 @@ public:
     explicit Loader(Query& q) : q_(q) {}
     void columns(const std::vector<sqlite::ColumnInfo>& cols) override {
         cols_ = cols;
-        typed_.assign(cols.size(), false);
-        for (std::size_t i = 0; i < cols.size(); ++i) typed_[i] = cols[i].type != FieldType::Unknown;
     }
     void row(sqlite3_stmt* stmt, int n) override;
     // Expression columns have no declared type: their first value decides.
@@ -139,7 +137,6 @@ public:
 private:
     Query& q_;
     std::vector<sqlite::ColumnInfo> cols_;
-    std::vector<bool> typed_;
 };
 
 }  // namespace vx::db

@@ -622,7 +622,6 @@ void Connection::createRoutine(const Translation& t) {
 
 double Connection::nextSequenceValue(const std::string& name) {
     auto it = catalog_->sequences.find(name);
-    std::string key = name;
     if (it == catalog_->sequences.end() && name.find('.') == std::string::npos) {
         // An unqualified name finds the sequence of that name in any schema.
         for (auto s = catalog_->sequences.begin(); s != catalog_->sequences.end(); ++s) {
@@ -634,7 +633,7 @@ double Connection::nextSequenceValue(const std::string& name) {
         }
     }
     if (it == catalog_->sequences.end()) throw EDatabaseError("ORA-02289: sequence does not exist");
-    key = it->first;
+    const std::string& key = it->first;
     const double v = sequences_->next(key, it->second.start, it->second.increment);
     currval_[key] = v;
     currval_[name] = v;

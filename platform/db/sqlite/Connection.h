@@ -122,7 +122,6 @@ public:
 
 private:
     class CatalogImpl;
-    struct Prepared;
 
     void bootstrap();
     void registerFunctions();
