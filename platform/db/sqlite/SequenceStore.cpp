@@ -35,24 +35,29 @@ SequenceStore::SequenceStore(const std::string& mainPath) {
     }
 }
 
-SequenceStore::~SequenceStore() { sqlite3_close(db_); }
+SequenceStore::~SequenceStore() {
+    sqlite3_finalize(next_);
+    sqlite3_close(db_);
+}
 
 double SequenceStore::next(const std::string& name, double start, double increment) {
-    sqlite3_stmt* stmt = nullptr;
-    const char* sql =
-        "INSERT INTO VX_SEQUENCE_VALUE (NAME, VALUE) VALUES (?1, ?2) "
-        "ON CONFLICT (NAME) DO UPDATE SET VALUE = VALUE + ?3 RETURNING VALUE";
-    if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK)
-        throw EDatabaseError(std::string("ORA-02289: sequence store unavailable: ") + sqlite3_errmsg(db_));
-    sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_double(stmt, 2, start);
-    sqlite3_bind_double(stmt, 3, increment);
+    if (!next_) {
+        const char* sql =
+            "INSERT INTO VX_SEQUENCE_VALUE (NAME, VALUE) VALUES (?1, ?2) "
+            "ON CONFLICT (NAME) DO UPDATE SET VALUE = VALUE + ?3 RETURNING VALUE";
+        if (sqlite3_prepare_v2(db_, sql, -1, &next_, nullptr) != SQLITE_OK)
+            throw EDatabaseError(std::string("ORA-02289: sequence store unavailable: ") + sqlite3_errmsg(db_));
+    }
+    sqlite3_bind_text(next_, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_double(next_, 2, start);
+    sqlite3_bind_double(next_, 3, increment);
     double value = 0;
-    const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW) value = sqlite3_column_double(stmt, 0);
-    const int done = rc == SQLITE_ROW ? sqlite3_step(stmt) : rc;
+    const int rc = sqlite3_step(next_);
+    if (rc == SQLITE_ROW) value = sqlite3_column_double(next_, 0);
+    const int done = rc == SQLITE_ROW ? sqlite3_step(next_) : rc;
     const std::string msg = sqlite3_errmsg(db_);
-    sqlite3_finalize(stmt);
+    sqlite3_reset(next_);
+    sqlite3_clear_bindings(next_);
     if (rc != SQLITE_ROW || (done != SQLITE_DONE && done != SQLITE_ROW))
         throw EDatabaseError("ORA-02289: sequence store unavailable: " + msg);
     return value;

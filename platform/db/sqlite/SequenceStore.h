@@ -8,6 +8,7 @@
 #include <string>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace vx::db::sqlite {
 
@@ -26,6 +27,7 @@ public:
 
 private:
     sqlite3* db_ = nullptr;
+    sqlite3_stmt* next_ = nullptr;  // prepared once: every value taken runs it
 };
 
 }  // namespace vx::db::sqlite
