@@ -52,11 +52,11 @@ HostMainWindow::HostMainWindow(HostSession& session, const ModuleLoader& module,
     refreshMenus();
 }
 
-HostMainWindow::~HostMainWindow() { delete F_Fretes_CTRC; }  // the host owns its screen
+HostMainWindow::~HostMainWindow() = default;
 
 HostFretesScreen& HostMainWindow::freightScreen() {
     if (!F_Fretes_CTRC) {
-        auto* screen = new HostFretesScreen(this, QStringLiteral("Host_Base"), company_);  // owned: deleted above
+        auto* screen = new HostFretesScreen(this, QStringLiteral("Host_Base"), company_);  // Qt parent ownership
         connect(screen->printCastelvo, &QPushButton::clicked, this, [this] { printBills(QStringLiteral("castelvo")); });
         connect(screen->printDunmora, &QPushButton::clicked, this, [this] { printBills(QStringLiteral("dunmora")); });
         F_Fretes_CTRC = screen;
