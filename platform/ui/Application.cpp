@@ -22,9 +22,9 @@ Application::Application() : dialogs_(std::make_unique<QtDialogs>()) {
 
 Application::~Application() {
     hidden_.reset();  // destroys the forms it owns
-    // Children (data module, ...) go with QObject's destructor, before ownApp_.
-    const auto kids = children();
-    for (QObject* child : kids) delete child;  // Qt parent ownership
+    // Children (data module, ...) go now, before ownApp_; one at a time, as a
+    // child's destructor may take others with it.
+    while (!children().isEmpty()) delete children().constFirst();  // Qt parent ownership
 }
 
 QWidget& Application::hiddenWindow() {
