@@ -3,7 +3,9 @@
 #include "services/ContractError.h"
 
 #include <array>
+#include <cstring>
 #include <initializer_list>
+#include <iterator>
 
 namespace vx::services {
 namespace {
@@ -13,6 +15,16 @@ constexpr QLatin1String kActionKey{"action"}, kBaseKey{"base"}, kDirKey{"dir"}, 
     kExternalKey{"external"}, kFlagsKey{"flags"}, kItemKey{"item"}, kItemnameKey{"itemname"}, kNsKey{"ns"},
     kOfKey{"of"}, kRegKey{"reg"}, kReturnKey{"return"}, kReturnsKey{"returns"}, kRflagsKey{"rflags"},
     kRitemKey{"ritem"}, kRnsKey{"rns"}, kStyleKey{"style"}, kXmlKey{"xml"};
+
+// Keys are short: a length check settles most comparisons without a call.
+inline bool sameKey(QStringView a, QLatin1String b) {
+    if (a.size() != b.size()) return false;
+    const char16_t* p = a.utf16();
+    const char* q = b.data();
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (p[i] != static_cast<char16_t>(static_cast<unsigned char>(q[i]))) return false;
+    return true;
+}
 
 struct Token {
     QStringView key;
@@ -34,22 +46,23 @@ public:
         list.clear();
         qsizetype i = 0;
         const qsizetype n = text.size();
+        const char16_t* c = text.utf16();
         while (i < n) {
-            while (i < n && (text[i] == u' ' || text[i] == u'\t')) ++i;
-            if (i >= n || text[i] == u'#') return;
+            while (i < n && (c[i] == u' ' || c[i] == u'\t')) ++i;
+            if (i >= n || c[i] == u'#') return;
             Token t;
             const qsizetype start = i;
-            while (i < n && text[i] != u' ' && text[i] != u'\t' && text[i] != u'=' && text[i] != u'"' && text[i] != u'#') ++i;
-            if (i < n && text[i] == u'=') {
+            while (i < n && !endsWord(c[i])) ++i;
+            if (i < n && c[i] == u'=') {
                 t.pair = true;
-                t.key = text.mid(start, i - start);
+                t.key = text.sliced(start, i - start);
                 if (t.key.isEmpty()) fail(QStringLiteral("attribute without a name"));
                 t.value = value(text, ++i);
-            } else if (i < n && text[i] == u'"' && i == start) {
+            } else if (i < n && c[i] == u'"' && i == start) {
                 t.key = value(text, i);
             } else {
-                t.key = text.mid(start, i - start);
-                if (i < n && text[i] == u'"') fail(QStringLiteral("a quote inside a word"));
+                t.key = text.sliced(start, i - start);
+                if (i < n && c[i] == u'"') fail(QStringLiteral("a quote inside a word"));
             }
             list.push_back(t);
         }
@@ -69,7 +82,7 @@ public:
             const Token& t = tokens[k];
             QLatin1String known;
             for (const QLatin1String a : allowed)
-                if (t.key == a) known = a;
+                if (sameKey(t.key, a)) known = a;
             if (known.isEmpty()) fail(QStringLiteral("'%1' takes no attribute '%2'").arg(tokens.front().key, t.key));
             if (attributes.has(t.key)) fail(QStringLiteral("attribute '%1' given twice").arg(t.key));
             if (!t.pair && t.key != u"reg") fail(QStringLiteral("'%1' needs a value").arg(t.key));
@@ -85,23 +98,28 @@ public:
     }
 
 private:
+    static bool endsWord(char16_t ch) {
+        return ch <= u'=' && (ch == u' ' || ch == u'\t' || ch == u'=' || ch == u'"' || ch == u'#');
+    }
+
     // A value at `i`: quoted (escapes \" and \\) or up to the next blank.
     QStringView value(QStringView text, qsizetype& i) const {
         const qsizetype n = text.size();
-        if (i < n && text[i] == u'"') {
+        const char16_t* c = text.utf16();
+        if (i < n && c[i] == u'"') {
             const qsizetype start = ++i;
             bool escaped = false;
-            while (i < n && text[i] != u'"') {
-                if (text[i] == u'\\' && i + 1 < n) {
+            while (i < n && c[i] != u'"') {
+                if (c[i] == u'\\' && i + 1 < n) {
                     escaped = true;
                     ++i;
                 }
                 ++i;
             }
             if (i >= n) fail(QStringLiteral("unterminated quoted value"));
-            const QStringView raw = text.mid(start, i - start);
+            const QStringView raw = text.sliced(start, i - start);
             ++i;
-            if (i < n && text[i] != u' ' && text[i] != u'\t' && text[i] != u'#')
+            if (i < n && c[i] != u' ' && c[i] != u'\t' && c[i] != u'#')
                 fail(QStringLiteral("text after a closing quote"));
             if (!escaped) return raw;
             QString plain;
@@ -113,11 +131,11 @@ private:
             return unescaped_.back();
         }
         const qsizetype start = i;
-        while (i < n && text[i] != u' ' && text[i] != u'\t' && text[i] != u'#') {
-            if (text[i] == u'"') fail(QStringLiteral("a quote inside a value"));
+        while (i < n && c[i] != u' ' && c[i] != u'\t' && c[i] != u'#') {
+            if (c[i] == u'"') fail(QStringLiteral("a quote inside a value"));
             ++i;
         }
-        return text.mid(start, i - start);
+        return text.sliced(start, i - start);
     }
 
     const QString& source_;
@@ -143,21 +161,28 @@ bool ContractAttributes::add(QLatin1String key, QStringView value) {
     return true;
 }
 
+// The stored keys are the reader's own literals, so a Latin-1 key is compared by its bytes.
 bool ContractAttributes::has(QLatin1String key) const {
-    for (int i = 0; i < count_; ++i)
-        if (key == items_[static_cast<std::size_t>(i)].key) return true;
+    for (int i = 0; i < count_; ++i) {
+        const QLatin1String k = items_[static_cast<std::size_t>(i)].key;
+        if (k.size() == key.size() && std::memcmp(k.data(), key.data(), static_cast<std::size_t>(k.size())) == 0)
+            return true;
+    }
     return false;
 }
 
 bool ContractAttributes::has(QStringView key) const {
     for (int i = 0; i < count_; ++i)
-        if (key == items_[static_cast<std::size_t>(i)].key) return true;
+        if (sameKey(key, items_[static_cast<std::size_t>(i)].key)) return true;
     return false;
 }
 
 QStringView ContractAttributes::value(QLatin1String key) const {
-    for (int i = 0; i < count_; ++i)
-        if (key == items_[static_cast<std::size_t>(i)].key) return items_[static_cast<std::size_t>(i)].value;
+    for (int i = 0; i < count_; ++i) {
+        const Item& item = items_[static_cast<std::size_t>(i)];
+        if (item.key.size() == key.size() && std::memcmp(item.key.data(), key.data(), static_cast<std::size_t>(key.size())) == 0)
+            return item.value;
+    }
     return {};
 }
 
@@ -176,9 +201,19 @@ Contract parseContract(QStringView text, const QString& source) {
     int opIndent = 0;
     int lineNumber = 0;
     std::vector<Token> tokens;
+    // A record's fields gather here and move to the record in one piece when its block
+    // ends, instead of growing the record's vector line by line.
+    std::vector<ContractField> fields;
+    ContractType* fieldsOwner = nullptr;
+    const auto flushFields = [&] {
+        if (!fieldsOwner) return;
+        fieldsOwner->fields.assign(std::make_move_iterator(fields.begin()), std::make_move_iterator(fields.end()));
+        fields.clear();
+        fieldsOwner = nullptr;
+    };
     qsizetype pos = 0;
     while (pos < text.size()) {
-        qsizetype end = text.indexOf(u'\n', pos);
+        qsizetype end = text.indexOf(QChar(u'\n'), pos);
         if (end < 0) end = text.size();
         QStringView line = text.mid(pos, end - pos);
         pos = end + 1;
@@ -205,12 +240,16 @@ Contract parseContract(QStringView text, const QString& source) {
 
         if (keyword == u"field") {  // the most frequent line first
             nested(Block::Record, blockIndent, "record");
-            ContractField& f = currentUnit().types.back().fields.emplace_back();
+            fieldsOwner = &currentUnit().types.back();
+            ContractField& f = fields.emplace_back();
             reader.split(tokens, 2, words, f.attributes, {kFlagsKey, kXmlKey, kItemKey, kNsKey});
             f.line = lineNumber;
             f.name = words[0];
             f.type = words[1];
-        } else if (keyword == u"param") {
+            continue;
+        }
+        flushFields();
+        if (keyword == u"param") {
             nested(Block::Interface, blockIndent, "interface");
             auto& ops = currentUnit().interfaces.back().operations;
             if (ops.empty()) reader.fail(QStringLiteral("'param' must follow an 'op' line"));
@@ -278,6 +317,7 @@ Contract parseContract(QStringView text, const QString& source) {
             reader.fail(QStringLiteral("unknown declaration '%1'").arg(keyword));
         }
     }
+    flushFields();
     return contract;
 }
 

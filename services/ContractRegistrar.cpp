@@ -35,6 +35,8 @@ public:
     std::vector<std::unique_ptr<TypeInfo>>& types() { return types_; }
     std::vector<std::unique_ptr<InterfaceInfo>>& interfaces() { return interfaces_; }
     const QString& unitName() const { return unitName_; }
+    // An expansion the build already checked; taken from the cache.
+    QString expanded(QStringView raw) { return ns(0, raw); }
 
 private:
     [[noreturn]] void fail(int line, const QString& message) const {
@@ -57,25 +59,48 @@ private:
     ViewMap<TypeInfo*> byClass_;          // keys view the types' own class names
     ViewMap<const ArrayType*> byItem_;    // array types by their item's class name
     ViewMap<QString> expanded_;           // namespace values as written -> expanded
+    const std::pair<const QStringView, QString>* last_ = nullptr;  // the latest of expanded_
     std::vector<std::unique_ptr<InterfaceInfo>> interfaces_;
 };
 
 QString UnitBuilder::ns(int line, QStringView raw) {
+    // Neighbouring declarations mostly share their namespace: the last one is checked first.
+    if (last_ && raw == last_->first) return last_->second;
     auto it = expanded_.find(raw);
-    if (it != expanded_.end()) return it->second;
-    try {
-        return expanded_.emplace(raw, hosts_.expand(raw)).first->second;
-    } catch (const ContractError& e) {
-        fail(line, e.message());
+    if (it == expanded_.end()) {
+        try {
+            it = expanded_.emplace(raw, hosts_.expand(raw)).first;
+        } catch (const ContractError& e) {
+            fail(line, e.message());
+        }
     }
+    last_ = &*it;
+    return it->second;
 }
 
 QString UnitBuilder::text(QStringView view) { return view.toString(); }
 
 int UnitBuilder::number(int line, const ContractAttributes& a, QLatin1String key) const {
     if (!a.has(key)) return 0;
+    const QStringView digits = a.value(key);
+    // Flag values are a digit or three; anything else takes the general conversion.
+    if (!digits.isEmpty() && digits.size() <= 3) {
+        int n = 0;
+        bool plain = true;
+        for (const QChar c : digits) {
+            if (c < u'0' || c > u'9') {
+                plain = false;
+                break;
+            }
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        if (plain) {
+            if (n > 255) fail(line, QStringLiteral("%1= must be a number of flag bits").arg(key));
+            return n;
+        }
+    }
     bool ok = false;
-    const int n = a.value(key).toInt(&ok);
+    const int n = digits.toInt(&ok);
     if (!ok || n < 0 || n > 255) fail(line, QStringLiteral("%1= must be a number of flag bits").arg(key));
     return n;
 }
@@ -103,12 +128,14 @@ void UnitBuilder::createTypes() {
     for (const ContractType& d : unit_.types) {
         if (byClass_.count(d.className)) fail(d.line, QStringLiteral("class '%1' declared twice").arg(d.className));
         const ContractAttributes& a = d.attributes;
-        const QString className = text(d.className);
-        const QString xml = text(a.has(kXml) ? a.value(kXml) : a.value(kExternal));
+        QString className = text(d.className);
+        const QStringView xmlView = a.has(kXml) ? a.value(kXml) : a.value(kExternal);
+        // The XML name is mostly the class name: the two then share one string.
+        QString xml = xmlView == d.className ? className : text(xmlView);
         std::unique_ptr<TypeInfo> type;
         switch (d.kind) {
             case ContractType::Kind::Record:
-                type = std::make_unique<RecordType>(unitName_, className, xml, ns(d.line, a.value(kNs)));
+                type = std::make_unique<RecordType>(unitName_, std::move(className), std::move(xml), ns(d.line, a.value(kNs)));
                 break;
             case ContractType::Kind::Element: {
                 const auto found = byClass_.find(a.value(kOf));
@@ -116,24 +143,25 @@ void UnitBuilder::createTypes() {
                 if (!typeClass || typeClass->kind() != TypeKind::Record)
                     fail(d.line, QStringLiteral("element '%1' must follow its record type class '%2'")
                                      .arg(d.className, a.value(kOf)));
-                auto element = std::make_unique<RecordType>(unitName_, className, typeClass->xmlName(), typeClass->ns());
+                auto element = std::make_unique<RecordType>(unitName_, std::move(className), typeClass->xmlName(), typeClass->ns());
                 element->setElementOf(static_cast<RecordType*>(typeClass));
                 type = std::move(element);
                 break;
             }
             case ContractType::Kind::Array: {
-                auto array = std::make_unique<ArrayType>(unitName_, className, xml, ns(d.line, a.value(kNs)));
+                auto array = std::make_unique<ArrayType>(unitName_, std::move(className), std::move(xml), ns(d.line, a.value(kNs)));
                 array->setItemName(a.value(kItemName).toString());
                 type = std::move(array);
                 break;
             }
             case ContractType::Kind::Enum: {
-                auto e = std::make_unique<EnumType>(unitName_, className, xml, ns(d.line, a.value(kNs)));
+                auto e = std::make_unique<EnumType>(unitName_, std::move(className), std::move(xml), ns(d.line, a.value(kNs)));
                 if (d.values.empty()) fail(d.line, QStringLiteral("enumeration '%1' has no values").arg(d.className));
+                e->reserveValues(static_cast<int>(d.values.size()));
                 for (const ContractValue& v : d.values) {
                     if (e->ordinalOf(v.xmlName.isEmpty() ? v.name : v.xmlName) >= 0)
                         fail(v.line, QStringLiteral("value '%1' given twice").arg(v.name));
-                    e->addValue(v.name.toString(), v.xmlName.toString());
+                    e->addValue(text(v.name), text(v.xmlName));
                 }
                 type = std::move(e);
                 break;
@@ -142,7 +170,8 @@ void UnitBuilder::createTypes() {
                 const BuiltinType* base = BuiltinType::byName(a.value(kBase));
                 if (!base || base->valueType() == Builtin::Xml)
                     fail(d.line, QStringLiteral("base '%1' is no XML Schema built-in type").arg(a.value(kBase)));
-                type = std::make_unique<SimpleType>(unitName_, className, xml, ns(d.line, a.value(kNs)), base->valueType());
+                type = std::make_unique<SimpleType>(unitName_, std::move(className), std::move(xml), ns(d.line, a.value(kNs)),
+                                                    base->valueType());
                 break;
             }
         }
@@ -261,7 +290,7 @@ RegistrationCounts ContractRegistrar::registerUnit(const ContractUnitText& unit,
         interfaces_.registerInterface(std::move(interfaces[k]));
         ++counts.interfaces;
         std::optional<QString> action;
-        if (d.attributes.has(kAction)) action = hosts_.expand(d.attributes.value(kAction));
+        if (d.attributes.has(kAction)) action = builder.expanded(d.attributes.value(kAction));
         interfaces_.registerDefaultSoapAction(name, action);
         if (d.attributes.value(kStyle) == u"document") interfaces_.registerInvokeOptions(name, InvokeStyle::Document);
         for (const ContractOperation& o : d.operations) {
@@ -269,7 +298,7 @@ RegistrationCounts ContractRegistrar::registerUnit(const ContractUnitText& unit,
             if (hasMethodInfo(a)) {
                 PartInfo result;
                 result.flags = a.value(kRFlags).toInt();
-                if (a.has(kRNs)) result.ns = hosts_.expand(a.value(kRNs));
+                if (a.has(kRNs)) result.ns = builder.expanded(a.value(kRNs));
                 result.itemName = a.value(kRItem).toString();
                 interfaces_.registerMethodInfo(name, o.name, a.value(kReturn).toString(), result);
             }
@@ -278,7 +307,7 @@ RegistrationCounts ContractRegistrar::registerUnit(const ContractUnitText& unit,
                 if (!hasParamInfo(pa)) continue;
                 PartInfo info;
                 info.flags = pa.value(kFlags).toInt();
-                if (pa.has(kNs)) info.ns = hosts_.expand(pa.value(kNs));
+                if (pa.has(kNs)) info.ns = builder.expanded(pa.value(kNs));
                 info.itemName = pa.value(kItem).toString();
                 interfaces_.registerParamInfo(name, o.name, p.name, info);
             }

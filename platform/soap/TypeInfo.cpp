@@ -56,14 +56,21 @@ const BuiltinType& BuiltinType::of(Builtin builtin) {
 }
 
 const BuiltinType* BuiltinType::byName(QStringView xmlName) {
-    for (const BuiltinName& b : kBuiltinNames)
-        if (xmlName == QLatin1String(b.name)) return &of(b.builtin);
+    // Asked for every field type, most of them class names: the length and the first
+    // letter rule out nearly all before the names are compared.
+    const qsizetype n = xmlName.size();
+    if (n < 3 || n > 12) return nullptr;
+    const char16_t first = xmlName.utf16()[0];
+    for (const BuiltinName& b : kBuiltinNames) {
+        const QLatin1String name(b.name);
+        if (name.size() == n && char16_t(name.front().unicode()) == first && xmlName == name) return &of(b.builtin);
+    }
     return nullptr;
 }
 
-void EnumType::addValue(const QString& name, const QString& xmlName) {
-    names_.push_back(name);
-    texts_.push_back(xmlName.isEmpty() ? name : xmlName);
+void EnumType::addValue(QString name, QString xmlName) {
+    texts_.push_back(xmlName.isEmpty() ? name : std::move(xmlName));
+    names_.push_back(std::move(name));
 }
 
 int EnumType::ordinalOf(QStringView text) const {
@@ -88,14 +95,11 @@ void RecordType::setElementOf(const RecordType* typeClass) {
     base_ = typeClass;
 }
 
-FieldInfo& RecordType::addField(const QString& name, const TypeInfo* type, int flags) {
+FieldInfo& RecordType::addField(QString name, const TypeInfo* type, int flags) {
     if (sealed_) throw SoapError(QStringLiteral("Record type '%1' is sealed").arg(className()));
-    FieldInfo f;
-    f.name = name;
-    f.elementName = name;
-    f.type = type;
-    f.flags = flags;
-    ownFields_.push_back(std::move(f));
+    // The element name starts as the name: both share one string.
+    QString elementName = name;
+    ownFields_.push_back(FieldInfo{std::move(name), std::move(elementName), type, flags, {}, {}, nullptr});
     return ownFields_.back();
 }
 
@@ -103,6 +107,7 @@ void RecordType::seal() {
     if (sealed_) return;
     if (base_ && !base_->sealed())
         throw SoapError(QStringLiteral("Record type '%1': base '%2' is not sealed").arg(className(), base_->className()));
+    fields_.reserve((base_ ? base_->fields_.size() : 0) + ownFields_.size());
     if (base_) fields_.assign(base_->fields_.begin(), base_->fields_.end());
     for (FieldInfo& f : ownFields_) {
         if (!f.type) throw SoapError(QStringLiteral("Field '%1' of '%2' has no type").arg(f.name, className()));

@@ -95,7 +95,11 @@ public:
     Builtin valueType() const override { return Builtin::String; }
 
     // Values in ordinal order; `xmlName` empty when the identifier travels as it is.
-    void addValue(const QString& name, const QString& xmlName = {});
+    void addValue(QString name, QString xmlName = {});
+    void reserveValues(int count) {
+        names_.reserve(static_cast<std::size_t>(count));
+        texts_.reserve(static_cast<std::size_t>(count));
+    }
     int count() const { return static_cast<int>(names_.size()); }
     const QString& name(int ordinal) const { return names_.at(ordinal); }
     // The text a value travels as.
@@ -162,7 +166,7 @@ public:
     void setBase(const RecordType* base) { base_ = base; }
     // An element class: derives from its type class, adds no fields, same XML name and namespace.
     void setElementOf(const RecordType* typeClass);
-    FieldInfo& addField(const QString& name, const TypeInfo* type, int flags);
+    FieldInfo& addField(QString name, const TypeInfo* type, int flags);
     void reserveFields(int count) { ownFields_.reserve(static_cast<std::size_t>(count)); }
     void setFactory(RecordFactory factory) { factory_ = std::move(factory); }
     // Orders the fields, the base's first; the base must be sealed already.
