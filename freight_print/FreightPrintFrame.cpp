@@ -29,8 +29,9 @@ void printSelectedBills(TF_Fretes_CTRC** screenVariable, BillLayout& layout) {
         rd.TamanhoQteLinhas = layout.formLength();
         rd.TamanhoQteColunas = 140;
         rd.Abrir();
-        const int selected = screen.DBGrid1->selectedCount();
+        // The selection is read once: its count and the bookmark of each row.
         const std::vector<vx::db::Bookmark> marks = screen.DBGrid1->selectedBookmarks();
+        const int selected = static_cast<int>(marks.size());
         bool firstBill = true;
         for (int i = 0; i < selected; ++i) {
             screen.Q_Fretes->gotoBookmark(marks.at(static_cast<std::size_t>(i)));

@@ -42,11 +42,6 @@ FormatSettings FormatSettings::fromLocale(const QLocale& locale) {
     return s;
 }
 
-DateTime dateTimeFromParts(int y, int m, int d, int hh, int mm, int ss) {
-    const QDate date(y, m, d);
-    const double days = static_cast<double>(date.toJulianDay() - kJulianDayOfEpoch);
-    return DateTime{days + (hh * 3600.0 + mm * 60.0 + ss) / 86400.0};
-}
 
 void dateTimeToParts(DateTime dt, int& y, int& m, int& d, int& hh, int& mm, int& ss) {
     double whole = std::floor(dt.days);
@@ -124,8 +119,13 @@ bool fromDbText(std::string_view s, DateTime& out) {
         if (!digits(s, 11, 2, hh) || !digits(s, 14, 2, mm) || !digits(s, 17, 2, ss)) return false;
     }
     if (m < 1 || m > 12 || d < 1 || d > daysInMonth(y, m) || hh > 23 || mm > 59 || ss > 59) return false;
-    out = DateTime{static_cast<double>(daysFromCivil(y, m, d) + kDaysFrom1899To1970) + (hh * 3600.0 + mm * 60.0 + ss) / 86400.0};
+    out = dateTimeFromParts(y, m, d, hh, mm, ss);
     return true;
+}
+
+DateTime dateTimeFromParts(int y, int m, int d, int hh, int mm, int ss) {
+    return DateTime{static_cast<double>(daysFromCivil(y, m, d) + kDaysFrom1899To1970) +
+                    (hh * 3600.0 + mm * 60.0 + ss) / 86400.0};
 }
 
 QString formatNumber(double v) {

@@ -354,9 +354,7 @@ std::string oracleToDate(const std::string& text, const std::string& format) {
     if (hour > 23) throw EDatabaseError("ORA-01850: hour must be between 0 and 23");
     if (minute > 59) throw EDatabaseError("ORA-01851: minutes must be between 0 and 59");
     if (second > 59) throw EDatabaseError("ORA-01852: seconds must be between 0 and 59");
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
-    return buf;
+    return toDbText(dateTimeFromParts(year, month, day, hour, minute, second));
 }
 
 std::string oracleDateToChar(const std::string& dbText, const std::string& format) {
