@@ -81,7 +81,8 @@ void JobComposer::add(int line, int column, QString&& text, const Style& style) 
     // the PDF and the printer's bytes all end at the form's edge: a printer
     // would wrap it onto the next line and shift everything printed below.
     const int fit = charactersThatFit(model_.setup, column, style);
-    if (printedLength(text) > fit) text = leadingCharacters(text, fit);
+    // A text has at most as many printed characters as code units.
+    if (text.size() > fit && printedLength(text) > fit) text = leadingCharacters(text, fit);
     if (text.isEmpty()) return;
     model_.pages.back().items.push_back(PlacedItem{line, column, style, std::move(text)});
 }
