@@ -1,6 +1,11 @@
 #include "freight_print/FreightPrintFrame.h"
 
+#include "platform/Exception.h"
 #include "platform/db/Variant.h"
+
+#include <QtGlobal>
+
+#include <exception>
 
 namespace vx::freight {
 
@@ -14,15 +19,27 @@ long long BillFields::whole(const char* field) const {
 }
 bool BillFields::isNull(const char* field) const { return screen_.Q_Fretes->fieldByName(QLatin1String(field)).isNull(); }
 
+namespace {
+
+// The text of a failure, for the log.
+QString describeFailure(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const vx::Exception& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown failure");
+    }
+}
+
+}  // namespace
+
 void printSelectedBills(TF_Fretes_CTRC** screenVariable, BillLayout& layout) {
     TF_Fretes_CTRC& screen = **screenVariable;
     vx::dotmatrix::TRDprint& rd = *screen.RDprint1;
-    // The clean-up runs however the loop ends: the job closes with what was
-    // composed, the list is refreshed, and a failure passes on unchanged.
-    auto cleanUp = [&] {
-        if (rd.isOpen()) rd.Fechar();
-        screen.AtualizaLista();
-    };
+    std::exception_ptr failure;
     try {
         rd.TamanhoQteLPP = LinesPerInch::Seis;
         rd.FonteTamanhoPadrao = FontSize::S17cpp;
@@ -40,10 +57,29 @@ void printSelectedBills(TF_Fretes_CTRC** screenVariable, BillLayout& layout) {
             layout.printBill(screen);
         }
     } catch (...) {
-        cleanUp();
-        throw;
+        failure = std::current_exception();
     }
-    cleanUp();
+    // The clean-up runs however the loop ended: the job closes with what was
+    // composed (the preview, or the printer), then the list is refreshed, each
+    // step even when the one before failed. The first failure passes on
+    // unchanged; a later one is logged, so that neither is lost.
+    const auto step = [&failure](const char* what, const auto& action) {
+        try {
+            action();
+        } catch (...) {
+            if (!failure) {
+                failure = std::current_exception();
+                return;
+            }
+            qWarning("vorex: %s also failed after an earlier failure: %s", what,
+                     qPrintable(describeFailure(std::current_exception())));
+        }
+    };
+    step("closing the print job", [&rd] {
+        if (rd.isOpen()) rd.Fechar();
+    });
+    step("refreshing the freight-bill list", [&screen] { screen.AtualizaLista(); });
+    if (failure) std::rethrow_exception(failure);
 }
 
 namespace {

@@ -5,11 +5,14 @@
 #include "host/PrintExports.h"
 #include "platform/Exception.h"
 #include "platform/db/Tsv.h"
+#include "platform/dotmatrix/EscpWriter.h"
 #include "platform/dotmatrix/ItemsTsv.h"
 #include "platform/dotmatrix/PdfExport.h"
+#include "platform/dotmatrix/PrinterChoice.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -30,7 +33,14 @@ QString typeName(vx::db::FieldType t) {
 
 const char* const kPropertyFields[] = {"PROPRIEDADE", "CIDADE", "UF", "CPF", "INSCRICAO"};
 
-// The property columns of one party, as the host's own property query gives them.
+// A field of bills.tsv: a null is written \N, so that a reader tells it from
+// an empty text (a null typed address falls back to the entity's, an empty one does not).
+QString cell(const vx::db::Field& field) {
+    return field.isNull() ? QStringLiteral("\\N") : vx::db::tsvCell(field.asString());
+}
+
+// The property columns of one party, as the host's own property query gives
+// them; null (\N) for a party that is not rural or a property not found.
 QStringList propertyColumns(vx::db::Query& property, const vx::db::Query& bills, const char* flag, const char* id) {
     QStringList out;
     const bool rural = bills.fieldByName(QLatin1String(flag)).asFloat() == 1;
@@ -40,7 +50,7 @@ QStringList propertyColumns(vx::db::Query& property, const vx::db::Query& bills,
         property.open();
     }
     for (const char* f : kPropertyFields)
-        out << (rural && !property.isEmpty() ? vx::db::tsvCell(property.fieldByName(QLatin1String(f)).asString()) : QString());
+        out << (rural && !property.isEmpty() ? cell(property.fieldByName(QLatin1String(f))) : QStringLiteral("\\N"));
     return out;
 }
 
@@ -64,7 +74,7 @@ QByteArray billsTable(HostFretesScreen& screen, const QString& alias) {
     for (const vx::db::Bookmark b : screen.DBGrid1->selectedBookmarks()) {
         q.gotoBookmark(b);
         QStringList cells;
-        for (int i = 0; i < q.fieldCount(); ++i) cells << vx::db::tsvCell(q.field(i).asString());
+        for (int i = 0; i < q.fieldCount(); ++i) cells << cell(q.field(i));
         cells << propertyColumns(property, q, "PROPRIEDADE_RURAL_REMETENTE", "ID_PROPRIEDADE_REMETENTE");
         cells << propertyColumns(property, q, "PROPRIEDADE_RURAL_DESTINATARIO", "ID_PROPRIEDADE_DESTINATARIO");
         out += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
@@ -74,19 +84,67 @@ QByteArray billsTable(HostFretesScreen& screen, const QString& alias) {
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        throw vx::Exception(QStringLiteral("cannot write %1").arg(path));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
+        throw vx::Exception(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
+}
+
+QString numberText(double n) { return QString::number(n, 'f', 0); }
+
+// Selects the bills the options name; an empty string when they are all
+// there, else what is wrong with the list.
+QString selectBills(HostFretesScreen& screen, const HostOptions& options) {
+    if (options.bills.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) {
+        screen.selectAll();
+        return {};
+    }
+    std::vector<double> numbers;
+    for (const QString& part : options.bills.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const double n = part.trimmed().toDouble(&ok);
+        if (!ok || n != static_cast<double>(static_cast<long long>(n)))
+            return QStringLiteral("--bills: '%1' is not a bill number").arg(part.trimmed());
+        numbers.push_back(n);
+    }
+    std::vector<double> missing;
+    if (screen.selectBills(numbers, &missing)) return {};
+    QStringList names;
+    for (const double n : missing) names << numberText(n);
+    return QStringLiteral("%1 %2 %3 not in the list of company %4's bills (any situation, any date)")
+        .arg(missing.size() == 1 ? QStringLiteral("bill") : QStringLiteral("bills"), names.join(QStringLiteral(", ")),
+             missing.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"))
+        .arg(options.company);
+}
+
+// The --out folder: made when missing, and taken away again when a failed run
+// leaves it empty.
+class OutFolder {
+public:
+    explicit OutFolder(const QString& path) : path_(path), existed_(QFileInfo(path).isDir()) {}
+    ~OutFolder() {
+        if (!existed_ && failed_ && QDir(path_).isEmpty()) QDir().rmdir(path_);
+    }
+    OutFolder(const OutFolder&) = delete;
+    OutFolder& operator=(const OutFolder&) = delete;
+
+    bool make() const { return QDir().mkpath(path_); }
+    void setFailed(bool failed) { failed_ = failed; }
+    QString filePath(const char* name) const { return QDir(path_).filePath(QLatin1String(name)); }
+
+private:
+    QString path_;
+    bool existed_;
+    bool failed_ = true;
+};
+
+int fail(const QString& message, int code = 1) {
+    std::fprintf(stderr, "vorex-host: %s\n", message.toLocal8Bit().constData());
+    return code;
 }
 
 }  // namespace
 
 int runBatchPrint(const HostOptions& options, const ModuleLoader& module) {
     const QString alias = QStringLiteral("Host_Base");
-    if (!QDir().mkpath(options.outDir)) {
-        std::fprintf(stderr, "vorex-host: cannot create %s\n", options.outDir.toLocal8Bit().constData());
-        return 1;
-    }
-    const QDir out(options.outDir);
     HostFretesScreen screen(nullptr, alias, options.company);
     // Every bill of the company, whatever its situation and date.
     screen.cbPendentes->setChecked(true);
@@ -95,49 +153,50 @@ int runBatchPrint(const HostOptions& options, const ModuleLoader& module) {
     screen.AdrockDateTimeEdit1->setDate(QDate(1900, 1, 1));
     screen.AdrockDateTimeEdit2->setDate(QDate(2100, 12, 31));
     screen.AtualizaLista();
-    if (options.bills.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) {
-        screen.selectAll();
-    } else {
-        std::vector<double> numbers;
-        for (const QString& part : options.bills.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            bool ok = false;
-            numbers.push_back(part.trimmed().toDouble(&ok));
-            if (!ok) {
-                std::fprintf(stderr, "vorex-host: '%s' is not a bill number\n", part.toLocal8Bit().constData());
-                return 2;
-            }
-        }
-        if (!screen.selectBills(numbers)) {
-            std::fprintf(stderr, "vorex-host: a bill of %s is not among the company's bills\n",
-                         options.bills.toLocal8Bit().constData());
-            return 1;
-        }
-    }
-    writeFile(out.filePath(QStringLiteral("bills.tsv")), billsTable(screen, alias));
+    // What is wrong with the request is said before anything is written.
+    if (const QString wrong = selectBills(screen, options); !wrong.isEmpty()) return fail(wrong);
+    if (screen.DBGrid1->selectedCount() == 0)
+        return fail(QStringLiteral("no bill to print (company %1, --bills %2)")
+                        .arg(options.company)
+                        .arg(options.bills.isEmpty() ? QStringLiteral("''") : options.bills));
 
-    const QString job = out.filePath(QStringLiteral("job.prn"));
-    QFile::remove(job);
-    screen.RDprint1->OpcoesPreview.Preview = false;
-    screen.RDprint1->UsaGerenciadorImpr = false;
-    screen.RDprint1->PortaComunicacao = job;
-    screen.RDprint1->NumerodeCopias = 1;
-    TF_Fretes_CTRC* F_Fretes_CTRC = &screen;
+    OutFolder out(options.outDir);
+    if (!out.make()) return fail(QStringLiteral("cannot create the folder %1").arg(options.outDir));
     int code = 0;
     try {
-        printExport(module, options.printLayout)(&F_Fretes_CTRC);
+        writeFile(out.filePath("bills.tsv"), billsTable(screen, alias));
+        const QString job = out.filePath("job.prn");
+        QFile::remove(job);
+        vx::dotmatrix::TRDprint& rd = *screen.RDprint1;
+        rd.OpcoesPreview.Preview = false;
+        rd.NumerodeCopias = 1;
+        if (options.printer.isEmpty()) {
+            rd.UsaGerenciadorImpr = false;  // the job file is the port
+            rd.PortaComunicacao = job;
+        } else {
+            const vx::dotmatrix::PrintDestination to = vx::dotmatrix::destinationFor(rd.destination(), options.printer);
+            rd.UsaGerenciadorImpr = to.useSpooler;
+            rd.spoolerQueue = to.queue;
+            rd.PortaComunicacao = to.port;
+        }
+        TF_Fretes_CTRC* F_Fretes_CTRC = &screen;
+        try {
+            printExport(module, options.printLayout)(&F_Fretes_CTRC);
+        } catch (const vx::Exception& e) {
+            code = fail(e.message());
+        }
+        // What was composed is kept also after a failure.
+        if (const auto last = rd.lastJob()) {
+            writeFile(out.filePath("items.tsv"), vx::dotmatrix::itemsTsv(*last));
+            vx::dotmatrix::writePdf(*last, out.filePath("preview.pdf"));
+            if (!options.printer.isEmpty() || !QFile::exists(job)) writeFile(job, vx::dotmatrix::escpBytes(*last));
+        }
     } catch (const vx::Exception& e) {
-        std::fprintf(stderr, "vorex-host: %s\n", e.message().toLocal8Bit().constData());
-        code = 1;
+        code = fail(e.message());
     }
-    // What was composed is kept also after a failure.
-    if (const auto last = screen.RDprint1->lastJob()) {
-        writeFile(out.filePath(QStringLiteral("items.tsv")), vx::dotmatrix::itemsTsv(*last));
-        vx::dotmatrix::writePdf(*last, out.filePath(QStringLiteral("preview.pdf")));
-    }
-    if (!QFile::exists(job)) writeFile(job, {});  // an empty job sends nothing to the port
+    out.setFailed(code != 0);
     for (const char* f : {"items.tsv", "bills.tsv", "job.prn", "preview.pdf"})
-        if (QFile::exists(out.filePath(QLatin1String(f))))
-            std::printf("%s\n", out.filePath(QLatin1String(f)).toLocal8Bit().constData());
+        if (QFile::exists(out.filePath(f))) std::printf("%s\n", out.filePath(f).toLocal8Bit().constData());
     return code;
 }
 

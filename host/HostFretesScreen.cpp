@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -23,7 +24,7 @@ HostFretesScreen::HostFretesScreen(QWidget* parent, const QString& alias, int co
     setObjectName(QStringLiteral("F_Fretes_CTRC"));
     setWindowTitle(QStringLiteral("Conhecimento de Transportes Rodoviário de Cargas"));
     setWindowFlag(Qt::Window, true);
-    resize(980, 560);
+    resize(960, 560);  // fits a 1024-pixel screen
 
     Q_Fretes = newHostQuery(this, QStringLiteral("Q_Fretes"), alias, freightListQuery());
     DS_Fretes = new vx::ui::DataSource(this, Q_Fretes);  // Qt parent ownership
@@ -71,7 +72,11 @@ HostFretesScreen::HostFretesScreen(QWidget* parent, const QString& alias, int co
     for (QDateEdit* e : {AdrockDateTimeEdit1, AdrockDateTimeEdit2}) {
         e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         e->setCalendarPopup(true);
+        connect(e, &QDateEdit::dateChanged, this, [this] { showPeriodHint(); });
     }
+    // A long company name must not widen the screen past a small display.
+    DBLookupComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    DBLookupComboBox1->setMinimumContentsLength(18);
     auto* refresh = new QPushButton(QStringLiteral("&Atualizar"), filter);  // Qt parent ownership
     connect(refresh, &QPushButton::clicked, this, [this] { AtualizaLista(); });
     row->addWidget(cbPendentes);
@@ -85,6 +90,13 @@ HostFretesScreen::HostFretesScreen(QWidget* parent, const QString& alias, int co
     row->addWidget(AdrockDateTimeEdit2);
     row->addWidget(refresh);
     layout->addWidget(filter);
+    periodHint_ = new QLabel(QStringLiteral("O período está invertido: a data inicial é posterior à final, "
+                                            "e a lista fica vazia."),
+                             this);  // Qt parent ownership
+    periodHint_->setObjectName(QStringLiteral("L_PeriodoInvertido"));
+    periodHint_->setStyleSheet(QStringLiteral("color: #b00020;"));
+    periodHint_->setVisible(false);
+    layout->addWidget(periodHint_);
 
     DBGrid1 = new vx::ui::DBGrid(this);  // Qt parent ownership
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -95,7 +107,9 @@ HostFretesScreen::HostFretesScreen(QWidget* parent, const QString& alias, int co
                          {QStringLiteral("SITUACAO"), QStringLiteral("Sit."), 40},
                          {QStringLiteral("NOME_REMETENTE"), QStringLiteral("Remetente"), 260},
                          {QStringLiteral("NOME_DESTINATARIO"), QStringLiteral("Destinatário"), 260},
-                         {QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor Total"), 100}});
+                         {QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor Total"), 100, Qt::AlignCenter,
+                          vx::ui::ColumnFormat::Money}});
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(DBGrid1, 1);
 
     auto* buttons = new QHBoxLayout;  // owned by the layout it joins
@@ -113,15 +127,24 @@ HostFretesScreen::HostFretesScreen(QWidget* parent, const QString& alias, int co
 
 HostFretesScreen::~HostFretesScreen() = default;
 
+void HostFretesScreen::showPeriodHint() {
+    periodHint_->setVisible(AdrockDateTimeEdit1->date() > AdrockDateTimeEdit2->date());
+}
+
+bool HostFretesScreen::periodHintShown() const {
+    return !periodHint_->isHidden();
+}
+
 void HostFretesScreen::selectAll() {
     std::vector<vx::db::Bookmark> marks;
     for (int r = 0; r < Q_Fretes->recordCount(); ++r) marks.push_back(Q_Fretes->bookmarkAt(r));
     DBGrid1->selectBookmarks(marks);
 }
 
-bool HostFretesScreen::selectBills(const std::vector<double>& numbers) {
+bool HostFretesScreen::selectBills(const std::vector<double>& numbers, std::vector<double>* missing) {
     const int field = Q_Fretes->fieldByName(QStringLiteral("NUMERO_CTRC")).index();
     std::vector<vx::db::Bookmark> marks;
+    bool all = true;
     for (double n : numbers) {
         bool found = false;
         for (int r = 0; r < Q_Fretes->recordCount(); ++r) {
@@ -130,8 +153,13 @@ bool HostFretesScreen::selectBills(const std::vector<double>& numbers) {
                 found = true;
             }
         }
-        if (!found) return false;
+        if (!found) {
+            all = false;
+            if (!missing) return false;
+            missing->push_back(n);
+        }
     }
+    if (!all) return false;
     DBGrid1->selectBookmarks(marks);
     return true;
 }

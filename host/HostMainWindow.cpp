@@ -16,7 +16,8 @@ namespace vx::host {
 HostMainWindow::HostMainWindow(HostSession& session, const ModuleLoader& module, int company)
     : session_(session), module_(module), company_(company) {
     setObjectName(QStringLiteral("HostMainWindow"));
-    setWindowTitle(QStringLiteral("Vorex — Gestão Comercial e Transportes (demonstração)"));
+    // The system adds the application's name ("Vorex") to every window title.
+    setWindowTitle(QStringLiteral("Gestão Comercial e Transportes (demonstração)"));
     resize(900, 560);
     QMenu* arquivo = menuBar()->addMenu(QStringLiteral("&Arquivo"));
     arquivo->setObjectName(QStringLiteral("MenuArquivo"));

@@ -1,5 +1,8 @@
 #include "host/HostOptions.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+
 namespace vx::host {
 
 QString usageText() {
@@ -23,6 +26,9 @@ QString usageText() {
         "  --bills LIST     with --print: all (every bill of the company, any situation and date)\n"
         "                   or bill numbers separated by commas (default all)\n"
         "  --out DIR        with --print: the folder for the files\n"
+        "  --printer QUEUE|DEVICE\n"
+        "                   with --print: also send the job to this printer queue (lpstat -e lists\n"
+        "                   them) or port/device path (/dev/usb/lp0, LPT1)\n"
         "  --locale NAME    number and date formats (default pt_BR)\n"
         "  --registry       load the module and list its SOAP registrations: one line per interface,\n"
         "                   then one per type namespace\n"
@@ -34,6 +40,17 @@ QString usageText() {
         "\n"
         "The role password is the setting RolePassword of vorex_module.ini next to this program\n"
         "(group [Database]) or VOREX_ROLE_PASSWORD; the first run writes the setting.\n");
+}
+
+bool isKnownLocale(const QString& name) {
+    // language[_TERRITORY][.codeset][@modifier]; Qt falls back to C for what it does not know.
+    static const QRegularExpression form(QStringLiteral("^([a-z]{2,3})(?:[_-]([A-Z]{2}|[0-9]{3}))?(?:\\.[\\w-]+)?(?:@\\w+)?$"));
+    const QRegularExpressionMatch match = form.match(name);
+    if (name == QLatin1String("C") || name == QLatin1String("POSIX")) return true;
+    if (!match.hasMatch()) return false;
+    const QLocale locale(name);
+    if (locale.language() != QLocale::codeToLanguage(match.captured(1))) return false;
+    return match.captured(2).isEmpty() || locale.territory() == QLocale::codeToTerritory(match.captured(2));
 }
 
 std::optional<HostOptions> parseOptions(const QStringList& args, QString& error) {
@@ -102,6 +119,18 @@ std::optional<HostOptions> parseOptions(const QStringList& args, QString& error)
             const auto v = value();
             if (!v) return std::nullopt;
             o.locale = *v;
+            if (!isKnownLocale(o.locale)) {
+                error = QStringLiteral("--locale: '%1' is not a locale this system knows (e.g. pt_BR, en_US)").arg(o.locale);
+                return std::nullopt;
+            }
+        } else if (a == QLatin1String("--printer")) {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            o.printer = v->trimmed();
+            if (o.printer.isEmpty()) {
+                error = QStringLiteral("--printer needs a queue or device");
+                return std::nullopt;
+            }
         } else if (a == QLatin1String("--registry")) {
             o.registry = true;
         } else if (a == QLatin1String("--wsdl")) {
@@ -123,6 +152,10 @@ std::optional<HostOptions> parseOptions(const QStringList& args, QString& error)
             error = QStringLiteral("unknown option ") + a;
             return std::nullopt;
         }
+    }
+    if (!o.printer.isEmpty() && o.printLayout.isEmpty()) {
+        error = QStringLiteral("--printer goes with --print");
+        return std::nullopt;
     }
     if (!o.printLayout.isEmpty() && o.outDir.isEmpty()) {
         error = QStringLiteral("--print needs --out DIR");

@@ -20,6 +20,7 @@ struct HostOptions {
     QString printLayout;  // batch print: "castelvo" or "dunmora"
     QString bills = QStringLiteral("all");  // "all" or bill numbers separated by commas
     QString outDir;       // where the batch print writes its files
+    QString printer;      // batch print: also send the job to this queue or device
     QString locale = QStringLiteral("pt_BR");
     bool registry = false;    // list the SOAP registrations
     QString wsdlDir;          // write a WSDL document per interface
@@ -31,5 +32,7 @@ struct HostOptions {
 // Parses argv; on a bad option returns nothing and fills `error`.
 std::optional<HostOptions> parseOptions(const QStringList& args, QString& error);
 QString usageText();
+// Whether the system knows a locale name such as pt_BR (what --locale takes).
+bool isKnownLocale(const QString& name);
 
 }  // namespace vx::host

@@ -12,6 +12,7 @@
 #include <exception>
 
 #include <memory>
+#include <optional>
 
 namespace vx::module {
 
@@ -20,6 +21,14 @@ namespace {
 std::unique_ptr<vx::ui::Application>& applicationHolder() {
     static std::unique_ptr<vx::ui::Application> holder;
     return holder;
+}
+
+// The host's short date format while the module's is in force. The setting
+// lives in the platform library, which the host shares: the host gets its
+// own back when the module is unloaded.
+std::optional<QString>& hostShortDateFormat() {
+    static std::optional<QString> saved;
+    return saved;
 }
 }  // namespace
 
@@ -30,8 +39,10 @@ void startUp() {
     vx::framework::F_Erro = holder->createForm<vx::framework::TF_Erro>();
     // Owned by the application object, as every shared object of the module.
     vx::data::DataModule_Library = new vx::data::TDataModule_Library(holder.get());  // Qt parent ownership
+    QString& shortDateFormat = vx::db::FormatSettings::current().shortDateFormat;
+    if (!hostShortDateFormat()) hostShortDateFormat() = shortDateFormat;
     // Not a literal: the setting lives in the platform library and outlives the module.
-    vx::db::FormatSettings::current().shortDateFormat = QString::fromLatin1("dd/mm/yyyy");
+    shortDateFormat = QString::fromLatin1("dd/mm/yyyy");
 }
 
 void libExit() {
@@ -48,12 +59,13 @@ void libExit() {
 
 void load() {
     // Service registrations and the bank-slip map come first, then the start-up block.
-    // Nothing can reach the host from a library constructor: a contract that
-    // fails to register is reported on standard error and the module loads without it.
+    // Nothing can reach the host from a library constructor: a unit that fails
+    // to register is named on standard error and left out, and every other unit
+    // (the bank-slip map among them) is in place all the same.
     try {
         vx::services::registerAll();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "vorex module: service registrations failed: %s\n", e.what());
+        std::fprintf(stderr, "vorex module: %s\n", e.what());
     }
     startUp();
 }
@@ -64,6 +76,10 @@ void unload() {
     vx::data::ModuleApplication = nullptr;
     applicationHolder().reset();  // destroys whatever it still owns
     vx::services::finalizeAll();
+    if (auto& saved = hostShortDateFormat()) {
+        vx::db::FormatSettings::current().shortDateFormat = *saved;
+        saved.reset();
+    }
     // The registries live in the platform library and outlive the module; the
     // module's registrations end with it (a later load registers them afresh).
     vx::soap::interfaceRegistry().clear();

@@ -36,6 +36,15 @@ int printedLength(QStringView text) {
     return length;
 }
 
+QString leadingCharacters(const QString& text, int count) {
+    qsizetype i = 0;
+    for (int taken = 0; taken < count && i < text.size(); ++taken) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+        ++i;
+    }
+    return text.left(i);
+}
+
 JobComposer::JobComposer(const PageSetup& setup, const QString& title) {
     setup.validate();
     model_.setup = setup;
@@ -45,6 +54,14 @@ JobComposer::JobComposer(const PageSetup& setup, const QString& title) {
 
 bool JobComposer::accepts(int line, int column, const QString& text) const {
     return !text.isEmpty() && line >= 1 && line <= kMaxItemLine && column >= 1 && column <= model_.setup.columns;
+}
+
+int charactersThatFit(const PageSetup& setup, int column, const Style& style) {
+    // A character of a pitch takes default-cpi / pitch-cpi cells of the grid.
+    const int cells = setup.columns - column + 1;
+    if (cells <= 0) return 0;
+    const int pitchCpi = nominalCharactersPerInch(setup.resolve(style).pitch);
+    return cells * pitchCpi / nominalCharactersPerInch(setup.defaultPitch());
 }
 
 void JobComposer::place(int line, int column, const QString& text, const Style& style) {
@@ -60,6 +77,13 @@ void JobComposer::placeRightAligned(int line, int column, const QString& text, c
 }
 
 void JobComposer::add(int line, int column, QString&& text, const Style& style) {
+    // What runs past the form's last column is dropped here, so the preview,
+    // the PDF and the printer's bytes all end at the form's edge: a printer
+    // would wrap it onto the next line and shift everything printed below.
+    const int fit = charactersThatFit(model_.setup, column, style);
+    // A text has at most as many printed characters as code units.
+    if (text.size() > fit && printedLength(text) > fit) text = leadingCharacters(text, fit);
+    if (text.isEmpty()) return;
     model_.pages.back().items.push_back(PlacedItem{line, column, style, std::move(text)});
 }
 

@@ -37,13 +37,18 @@ struct PageModel {
 
 // Number of characters the printer prints for a text: one per code point.
 int printedLength(QStringView text);
+// The first `count` printed characters of a text.
+QString leadingCharacters(const QString& text, int count);
+// How many characters of a style fit from a column to the form's last column.
+int charactersThatFit(const PageSetup& setup, int column, const Style& style);
 
 class JobComposer {
 public:
     JobComposer(const PageSetup& setup, const QString& title);
 
     // Places a text starting in the given cell of the current page. An empty
-    // text, a line outside 1..999 or a column outside 1..columns places nothing.
+    // text, a line outside 1..999 or a column outside 1..columns places nothing;
+    // the characters that would pass the form's last column are dropped.
     void place(int line, int column, const QString& text, const Style& style);
     // Places a text so that it ends just before the given column; the same
     // bounds apply to the column given.

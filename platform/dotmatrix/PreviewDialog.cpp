@@ -4,10 +4,14 @@
 #include "platform/dotmatrix/EscpWriter.h"
 #include "platform/dotmatrix/PageRenderer.h"
 #include "platform/dotmatrix/PdfExport.h"
+#include "platform/dotmatrix/PrinterChoice.h"
+#include "platform/ui/QtTranslations.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -15,6 +19,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,9 +33,23 @@ namespace {
 constexpr std::array kZoomSteps = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0};
 constexpr int kSheetMargin = 12;  // grey border around the sheet, in pixels
 
-QString defaultChooser(QWidget* parent, const QString& suggestedName) {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar trabalho de impressão"), suggestedName,
-                                        QStringLiteral("Arquivo da impressora (*.prn);;PDF (*.pdf);;Todos (*)"));
+SaveChoice defaultChooser(QWidget* parent, const QString& suggestedName) {
+    const std::unique_ptr<QFileDialog> dialog = makeSaveDialog(parent, suggestedName);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+    return SaveChoice(dialog->selectedFiles().constFirst(), dialog->selectedNameFilter());
+}
+
+std::optional<QString> defaultPrinterChooser(QWidget* parent, const std::optional<QString>& remembered) {
+    PrinterChoiceDialog dialog(systemPrinterQueues(), remembered, parent);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.printer();
+}
+
+// The extension a filter names ("*.pdf" gives ".pdf"); empty for "*".
+QString filterExtension(const QString& filter) {
+    static const QRegularExpression pattern(QStringLiteral("\\*(\\.[A-Za-z0-9]+)"));
+    const auto match = pattern.match(filter);
+    return match.hasMatch() ? match.captured(1).toLower() : QString();
 }
 
 QString safeFileName(const QString& title) {
@@ -40,6 +59,39 @@ QString safeFileName(const QString& title) {
 }
 
 }  // namespace
+
+QStringList saveFilters() {
+    return {QStringLiteral("Arquivo da impressora (*.prn)"), QStringLiteral("PDF (*.pdf)"),
+            QStringLiteral("Todos os arquivos (*)")};
+}
+
+SaveTarget saveTargetFor(const SaveChoice& choice) {
+    SaveTarget target{choice.path, SaveFormat::Printer};
+    const QString extension = filterExtension(choice.filter);
+    if (extension == QLatin1String(".pdf") || extension == QLatin1String(".prn")) {
+        target.format = extension == QLatin1String(".pdf") ? SaveFormat::Pdf : SaveFormat::Printer;
+        if (!target.path.endsWith(extension, Qt::CaseInsensitive)) target.path += extension;
+    } else if (target.path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        target.format = SaveFormat::Pdf;
+    }
+    return target;
+}
+
+std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent, const QString& suggestedName) {
+    vx::ui::installQtTranslations();
+    auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("Salvar trabalho de impressão"));
+    dialog->setObjectName(QStringLiteral("SaveDialog"));
+    // Qt's own dialog, so that its texts come from Qt's translations on every desktop.
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters(saveFilters());
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    dialog->setDirectory(folder);
+    dialog->selectFile(suggestedName);
+    return dialog;
+}
 
 // The sheet of one page at the dialog's zoom.
 class PageView : public QWidget {
@@ -77,7 +129,7 @@ private:
 };
 
 PreviewDialog::PreviewDialog(const PreviewRequest& request, QWidget* parent)
-    : QDialog(parent), request_(request), chooseFile_(defaultChooser) {
+    : QDialog(parent), request_(request), chooseFile_(defaultChooser), choosePrinter_(defaultPrinterChooser) {
     if (!request_.job) throw Exception(QStringLiteral("Visualização sem trabalho de impressão."));
     setObjectName(QStringLiteral("PreviewDialog"));
     setWindowTitle(request_.title.isEmpty() ? QStringLiteral("Visualização da impressão") : request_.title);
@@ -120,10 +172,12 @@ void PreviewDialog::buildUi() {
     bar->addWidget(zoomBox_);
     bar->addStretch();
 
+    const bool printable = request_.canPrint && (request_.print || request_.printTo);
     print_ = button("B_Imprimir", QStringLiteral("&Imprimir"), QKeySequence());
-    print_->setVisible(request_.canPrint && request_.print);
-    print_->setEnabled(request_.canPrint && request_.print);
+    print_->setVisible(printable);
+    print_->setEnabled(printable && !isEmptyJob());
     save_ = button("B_Salvar", QStringLiteral("&Salvar em arquivo..."), QKeySequence());
+    save_->setEnabled(!isEmptyJob());
     auto* close = button("B_Fechar", QStringLiteral("&Fechar"), QKeySequence(Qt::Key_Escape));
 
     scroll_ = new QScrollArea(this);
@@ -138,6 +192,7 @@ void PreviewDialog::buildUi() {
     status_->setWordWrap(true);
     status_->setVisible(false);
     layout->addWidget(status_);
+    if (isEmptyJob()) showStatus(QStringLiteral("Não há nada a imprimir."), false);
 
     connect(first_, &QPushButton::clicked, this, [this] { showPage(0); });
     connect(previous_, &QPushButton::clicked, this, [this] { showPage(current_ - 1); });
@@ -154,6 +209,14 @@ void PreviewDialog::buildUi() {
 
 void PreviewDialog::setFileChooser(FileChooser chooser) {
     chooseFile_ = std::move(chooser);
+}
+
+void PreviewDialog::setPrinterChooser(PrinterChooser chooser) {
+    choosePrinter_ = std::move(chooser);
+}
+
+bool PreviewDialog::isEmptyJob() const {
+    return request_.job->hasNoItems();
 }
 
 int PreviewDialog::pageCount() const {
@@ -191,6 +254,14 @@ void PreviewDialog::showStatus(const QString& text, bool failure) {
 void PreviewDialog::printJob() {
     if (!print_->isEnabled()) return;
     try {
+        if (request_.printTo) {
+            const std::optional<QString> printer = choosePrinter_(this, rememberedPrinter(request_.formKey));
+            if (!printer) return;
+            request_.printTo(*printer);
+            rememberPrinter(request_.formKey, *printer);
+            showStatus(QStringLiteral("Trabalho enviado para %1.").arg(describePrinter(*printer)), false);
+            return;
+        }
         request_.print();
         showStatus(QStringLiteral("Trabalho enviado para a impressora."), false);
     } catch (const Exception& e) {
@@ -201,10 +272,13 @@ void PreviewDialog::printJob() {
 }
 
 void PreviewDialog::saveJob() {
-    const QString path = chooseFile_(this, safeFileName(request_.title));
-    if (path.isEmpty()) return;
+    if (isEmptyJob()) return;
+    const SaveChoice choice = chooseFile_(this, safeFileName(request_.title));
+    if (choice.path.isEmpty()) return;
+    const SaveTarget target = saveTargetFor(choice);
+    const QString& path = target.path;
     try {
-        if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        if (target.format == SaveFormat::Pdf) {
             writePdf(*request_.job, path);
         } else {
             QFile file(path);

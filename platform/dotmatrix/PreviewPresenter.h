@@ -18,6 +18,10 @@ struct PreviewRequest {
     bool canPrint = true;         // offer the print button
     QWidget* owner = nullptr;     // window the preview is modal to
     std::function<void()> print;  // sends the job to the printer; throws vx::Exception on failure
+    // Sends the job to a printer the user picked: a spooler queue, a port or
+    // device path, or (empty) the system's default queue; throws as print does.
+    std::function<void(const QString& printer)> printTo;
+    QString formKey;  // names the form, for the printer remembered for it
 };
 
 class PreviewPresenter {

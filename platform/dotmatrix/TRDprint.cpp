@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/dotmatrix/EscpWriter.h"
+#include "platform/dotmatrix/PrinterChoice.h"
 
 #include <QWidget>
 
@@ -72,6 +73,8 @@ void TRDprint::Fechar() {
         request.canPrint = OpcoesPreview.BotaoImprimir == PrintButton::Ativo;
         request.owner = ownerWindow();
         request.print = [this, job] { print(*job); };
+        request.printTo = [this, job](const QString& printer) { printTo(*job, printer); };
+        request.formKey = formKeyOf(*job);
         presenter_->present(request);
     } else if (!job->hasNoItems()) {
         print(*job);
@@ -89,7 +92,14 @@ PrintDestination TRDprint::destination() const {
 }
 
 void TRDprint::print(const PageModel& job) {
+    // An empty job would only feed a blank pre-printed form.
+    if (job.hasNoItems()) return;
     output_->send(escpBytes(job), destination());
+}
+
+void TRDprint::printTo(const PageModel& job, const QString& printer) {
+    if (job.hasNoItems()) return;
+    output_->send(escpBytes(job), destinationFor(destination(), printer));
 }
 
 void TRDprint::setPreviewPresenter(std::unique_ptr<PreviewPresenter> presenter) {

@@ -12,7 +12,8 @@
 //   RDprint1->Fechar();                // close: preview (modal) or straight to the printer
 //
 // Items whose line lies outside 1..999 or whose column lies outside
-// 1..TamanhoQteColunas are dropped silently, as are empty texts; each page is
+// 1..TamanhoQteColunas are dropped silently, as are empty texts; an item is
+// printed whole up to the form's last column and cut there. Each page is
 // composed by line and column whatever the order of the calls. One job may be
 // open at a time on a component.
 //
@@ -83,8 +84,11 @@ public:
 
     // The last closed job; null before the first.
     std::shared_ptr<const PageModel> lastJob() const { return lastJob_; }
-    // Sends a closed job to the printer with the current printing properties.
+    // Sends a closed job to the printer with the current printing properties;
+    // a job without items is not sent.
     void print(const PageModel& job);
+    // The same to a printer picked by the user (see PrinterChoice.h).
+    void printTo(const PageModel& job, const QString& printer);
     PrintDestination destination() const;
 
     // The seams: the preview shown and where printed bytes go.

@@ -1,6 +1,7 @@
 #include "platform/ui/DBGrid.h"
 
 #include <QHeaderView>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -42,7 +43,13 @@ int DataSetTableModel::columnCount(const QModelIndex& parent) const {
 QVariant DataSetTableModel::data(const QModelIndex& index, int role) const {
     const int f = fieldIndex(index.column());
     if (f < 0) return {};
-    if (role == Qt::DisplayRole) return q_->textAt(index.row(), f);
+    if (role == Qt::DisplayRole) {
+        const bool money = index.column() < static_cast<int>(grid_.columns_.size()) &&
+                           grid_.columns_[static_cast<std::size_t>(index.column())].format == ColumnFormat::Money;
+        if (!money) return q_->textAt(index.row(), f);
+        const vx::db::Variant value = q_->valueAt(index.row(), f);
+        return value.isNull() ? QString() : QLocale().toString(value.toDouble(), 'f', 2);
+    }
     if (role == Qt::TextAlignmentRole) {
         const vx::db::FieldType t = q_->field(f).dataType();
         const bool number = t == vx::db::FieldType::Float || t == vx::db::FieldType::Integer;

@@ -14,11 +14,16 @@
 
 namespace vx::ui {
 
+// How a column shows its values: the field's own text, or an amount of money
+// in the locale's form (two decimals, thousands grouped: "1.234,50").
+enum class ColumnFormat { FieldText, Money };
+
 struct GridColumn {
     QString fieldName;
     QString title;
     int width = 0;  // 0: as wide as the view chooses
     Qt::Alignment titleAlignment = Qt::AlignCenter;
+    ColumnFormat format = ColumnFormat::FieldText;
 };
 
 class DBGrid;

@@ -16,7 +16,8 @@ LangDispatcher::LangDispatcher(QObject* owner) : QObject(owner) {
 }
 
 void LangDispatcher::setActiveLanguage(int language) {
-    if (language < 1 || language > languages_.size()) return;
+    // Any number becomes the active language; one without captions (outside
+    // 1..languages) re-captions nothing, so the forms keep what they show.
     active_ = language;
     forms_.erase(std::remove_if(forms_.begin(), forms_.end(), [](const Entry& e) { return e.form.isNull(); }),
                  forms_.end());
@@ -36,7 +37,7 @@ void LangDispatcher::unregisterForm(QObject* form) {
 
 void LangDispatcher::apply(QObject* form, const CaptionTable& table) const {
     for (const auto& [name, captions] : table) {
-        if (active_ > captions.size()) continue;
+        if (active_ < 1 || active_ > captions.size()) continue;
         QObject* component = form->objectName() == name ? form : form->findChild<QObject*>(name);
         if (component) setCaption(component, captions.at(active_ - 1));
     }

@@ -25,7 +25,8 @@ public:
 
     const QStringList& languages() const { return languages_; }
     int activeLanguage() const { return active_; }
-    // 1-based; values outside the list are ignored.
+    // 1-based. A number outside the list is taken as the active language all
+    // the same; it has no captions, so the forms keep those they show.
     void setActiveLanguage(int language);
 
     void registerForm(QObject* form, CaptionTable table);

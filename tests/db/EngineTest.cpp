@@ -96,8 +96,8 @@ TEST(QueryOpen, UnknownFieldAndClosedDatasetFailClearly) {
 
 TEST(FieldText, NumbersDatesAndNullFollowFormatSettings) {
     SalesFixture fx;
+    const vx::test::ScopedFormatSettings restoreAtTheEnd;  // also when an assertion fails
     FormatSettings& fs = FormatSettings::current();
-    const FormatSettings saved = fs;
     fs.decimalSeparator = QLatin1Char(',');
     fs.dateSeparator = QLatin1Char('/');
     auto q = fx.query({"SELECT 1234.5 V, 2.0 W, TO_DATE('05/03/2024', 'DD-MM-YYYY') D,",
@@ -111,7 +111,19 @@ TEST(FieldText, NumbersDatesAndNullFollowFormatSettings) {
     EXPECT_EQ(q->fieldByName("N").asString(), "");
     EXPECT_EQ(q->fieldByName("N").asFloat(), 0);
     EXPECT_EQ(q->fieldByName("V").asInteger(), 1234);
-    fs = saved;
+}
+
+TEST(FieldText, TheFormatGuardRestoresTheSettingsAfterAFailure) {
+    const FormatSettings before = FormatSettings::current();
+    try {
+        const vx::test::ScopedFormatSettings guard;
+        FormatSettings::current().decimalSeparator = QLatin1Char('#');
+        FormatSettings::current().shortDateFormat = QStringLiteral("yyyy");
+        throw vx::Exception("falhou no meio");
+    } catch (const vx::Exception&) {
+    }
+    EXPECT_EQ(FormatSettings::current().decimalSeparator, before.decimalSeparator);
+    EXPECT_EQ(FormatSettings::current().shortDateFormat, before.shortDateFormat);
 }
 
 TEST(Navigation, BofEofRecNoAndLocate) {
@@ -295,7 +307,6 @@ TEST(CachedUpdates, RefreshThroughNoOpStatementLeavesRowUnchanged) {
     attachTeamUpdates(*q, upd);
     q->open();
     fx.connection().execute("UPDATE VOREX_VEN.EQUIPE_VENDA SET DESCRICAO = 'NOVO NOME' WHERE ID_EQUIPE_VENDA = 1");
-    const QStringList saved = upd.modifySQL;
     upd.modifySQL = {"UPDATE DUAL SET DUMMY = DUMMY"};
     auto fresh = fx.query({"SELECT * FROM ( " + kTeams.join("\r\n") + " )", " WHERE ID_EQUIPE_VENDA = :pChaveUnica"});
     fresh->paramByName("pChaveUnica").setAsFloat(1);
@@ -304,7 +315,6 @@ TEST(CachedUpdates, RefreshThroughNoOpStatementLeavesRowUnchanged) {
     for (int i = 0; i < fresh->fieldCount(); ++i) q->field(i).setValue(fresh->field(i).value());
     q->applyUpdates();
     q->commitUpdates();
-    upd.modifySQL = saved;
     EXPECT_EQ(q->fieldByName("DESCRICAO").asString(), "NOVO NOME");
     EXPECT_FALSE(q->updatesPending());
     EXPECT_EQ(q->state(), DataSetState::Browse);
@@ -433,8 +443,9 @@ TEST(Params, EmptyTextIsNullAndBadNumberIsRefused) {
               "ORA-01400: cannot insert NULL into (\"VOREX_VEN\".\"EQUIPE_VENDA\".\"CODIGO_EQUIPE_VENDA\")");
     q->paramByName("CODIGO").setValue(Variant("12a"));
     EXPECT_EQ(errorOf([&] { q->execSQL(); }), "ORA-01722: invalid number");
-    q->params().findParam("ID")->clear();
     auto missing = fx.query({"select * from dual where dummy = :nothing"});
-    missing->params().findParam("nothing");
+    ASSERT_NE(missing->params().findParam("nothing"), nullptr);
+    EXPECT_TRUE(missing->params().findParam("nothing")->isNull());
     EXPECT_NO_THROW(missing->open());  // an unassigned parameter is null
+    EXPECT_TRUE(missing->isEmpty());   // and equals nothing
 }

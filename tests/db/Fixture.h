@@ -4,11 +4,25 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/Variant.h"
 #include "support/TestDatabase.h"
 
 #include <memory>
 
 namespace vx::test {
+
+// The module-wide format settings as they were, put back when the guard goes,
+// however the test ends.
+class ScopedFormatSettings {
+public:
+    ScopedFormatSettings() : saved_(db::FormatSettings::current()) {}
+    ~ScopedFormatSettings() { db::FormatSettings::current() = saved_; }
+    ScopedFormatSettings(const ScopedFormatSettings&) = delete;
+    ScopedFormatSettings& operator=(const ScopedFormatSettings&) = delete;
+
+private:
+    db::FormatSettings saved_;
+};
 
 inline const char* kSalesFixture = R"SQL(
 INSERT INTO VOREX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Transportes Água Clara Ltda');

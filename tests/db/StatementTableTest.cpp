@@ -40,6 +40,12 @@ struct Case {
     // A statement: a check query and the single value it must give afterwards.
     const char* check = nullptr;
     const char* checkValue = nullptr;
+    // A query whose rows are not listed (they vary, or are binary): the
+    // columns it must give, in order, and how many rows.
+    QStringList columns = {};
+    int rowCount = -1;
+    // Run first, on the same session.
+    const char* before = nullptr;
 };
 
 const QStringList kEquipe = {"SELECT /*PRG #4387*/ E.*,", "       G.DESCRICAO GRUPO",
@@ -145,7 +151,8 @@ std::vector<Case> cases() {
         {"company name", {"select RAZAO_SOCIAL NOME from VOREX_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"},
          {{"empresa", 1.0}}, {"Transportes Água Clara Ltda"}},
         {"company logo of the session's company",
-         {"SELECT LOGOTIPO FROM VOREX_FIS.EMPRESA", " WHERE CODIGO_EMPRESA = VOREX.PKG_VOREX.GET_EMPRESA"}, {}, {}},
+         {"SELECT LOGOTIPO FROM VOREX_FIS.EMPRESA", " WHERE CODIGO_EMPRESA = VOREX.PKG_VOREX.GET_EMPRESA"}, {}, {},
+         nullptr, nullptr, {"LOGOTIPO"}, 1, "BEGIN VOREX.PKG_VOREX.SET_EMPRESA(1); END;"},
         {"next sequence value", {"SELECT VOREX_VEN.SQ_EQUIPE_VENDA.NEXTVAL SEQUENCIAL FROM DUAL"}, {}, {"1"}},
         {"permissions of a user without rights row", {kPerms}, {}, {"0|0|0"}},
         {"error message of a known pattern",
@@ -171,7 +178,8 @@ std::vector<Case> cases() {
          "1"},
         {"inconsistency report", {"select i.*,", "substr(i.descricao_erro, 1, 250) descricao",
                                   "from vorex_fis.inconsistencia_contabilizacao i", "order by i.data,", "i.especie"},
-         {}, {}},
+         {}, {}, nullptr, nullptr,
+         {"DATA", "ESPECIE", "DOCUMENTO", "CODIGO_EMPRESA", "DESCRICAO_ERRO", "USERNAME", "DESCRICAO"}, 0},
         {"teams with outer-joined group", kEquipe, {},
          {"1|100|EQUIPE SUL|SEG-QUA|1|Sul", QString::fromUtf8("2|200|SÓ VENDEDORES|||"), "3|300|SEM MEMBROS|||"}},
         {"team insert", {"insert /*PRG #4387*/ into VOREX_VEN.EQUIPE_VENDA", "  (ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, ",
@@ -215,7 +223,8 @@ std::vector<Case> cases() {
         {"payment kind of an invoice without receivables", paymentKind(), {{"SEQUENCIAL_NOTA_FRETE", 501.0}}, {}},
         {"filter check statement",
          {"SELECT * FROM ( " + kEquipe.join("\r\n") + "\r\n) X where ( \"CODIGO_EQUIPE_VENDA\" = 100 ) and 1 = 0"},
-         {}, {}},
+         {}, {}, nullptr, nullptr,
+         {"ID_EQUIPE_VENDA", "CODIGO_EQUIPE_VENDA", "DESCRICAO", "AGENDA_CARREGAMENTO", "ID_GRUPO_REGIAO_VENDA", "GRUPO"}, 0},
         {"filter with a date condition",
          {"SELECT * FROM ( " + kEquipe.join("\r\n") +
           "\r\n) X where ( \"CODIGO_EQUIPE_VENDA\" >= 100 AND TO_DATE('05/03/2024', 'DD-MM-YYYY') < SYSDATE )"
@@ -231,7 +240,7 @@ std::vector<Case> cases() {
          {{"pChaveUnica", 3.0}}, {"3|300|SEM MEMBROS|||"}},
         {"row refresh no-op statement", {"UPDATE DUAL SET DUMMY = DUMMY"}, {}, {}, "SELECT DUMMY FROM DUAL", "X"},
         {"server date", {"SELECT SYSDATE \"Data\" FROM DUAL", "  WHERE SYSDATE > TO_DATE('01/01/2020', 'DD/MM/YYYY')"},
-         {}, {}},
+         {}, {}, nullptr, nullptr, {"Data"}, 1},
         {"copy dialog code check",
          {"SELECT COUNT(*) QTDE FROM VOREX_VEN.EQUIPE_VENDA WHERE CODIGO_EQUIPE_VENDA = :CODIGO"},
          {{"CODIGO", 200.0}}, {"1"}},
@@ -284,6 +293,7 @@ TEST_P(StatementTable, RunsWithTheExpectedOutcome) {
     const Case& c = GetParam();
     SalesFixture fx;
     fx.db.exec(kExtraFixture);
+    if (c.before) fx.query({QString::fromUtf8(c.before)})->execSQL();
     auto q = fx.query(c.sql);
     for (const auto& [name, value] : c.params) {
         Param& p = q->paramByName(name);
@@ -305,11 +315,15 @@ TEST_P(StatementTable, RunsWithTheExpectedOutcome) {
         rows << values.join('|');
         if (q->recNo() == q->recordCount()) break;
     }
-    // Statements whose expected rows are not listed only have to run; their
-    // listed columns must still be there.
-    if (!c.rows.isEmpty() || q->isEmpty()) {
-        EXPECT_EQ(rows, c.rows);
+    QStringList columns;
+    for (int i = 0; i < q->fieldCount(); ++i) columns << q->field(i).fieldName();
+    if (c.rowCount >= 0) {
+        // Rows not listed: the columns and the number of rows tell.
+        EXPECT_EQ(columns, c.columns);
+        EXPECT_EQ(rows.size(), c.rowCount);
+        return;
     }
+    EXPECT_EQ(rows, c.rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, StatementTable, ::testing::ValuesIn(cases()),

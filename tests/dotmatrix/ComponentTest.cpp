@@ -136,6 +136,64 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{"right_empty_text", 5, 50, "", true, false, 0}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
 
+struct EdgeCase {
+    const char* name;
+    int column;
+    Style style;
+    int length;        // characters given
+    bool rightAligned;
+    int kept;          // characters placed
+};
+
+class DotMatrixFormEdge : public ::testing::TestWithParam<EdgeCase> {};
+
+// Text running past the form's last column is cut there, in the page model
+// and so in every output made from it; what fits is printed whole.
+TEST_P(DotMatrixFormEdge, TextIsCutAtTheLastColumn) {
+    const EdgeCase& c = GetParam();
+    PrintLog log;
+    auto rd = recordingComponent(log);  // 140 columns at 17 cpi
+    rd->OpcoesPreview.Preview = false;
+    rd->Abrir();
+    QString text;
+    for (int i = 0; i < c.length; ++i) text += QChar(u'A' + i % 26);
+    if (c.rightAligned) rd->ImpD(28, c.column, text, c.style);
+    else rd->ImpF(28, c.column, text, c.style);
+    rd->Imp(29, 1, QStringLiteral("abaixo"));  // the line below stays where it is
+    rd->Fechar();
+    const auto items = itemsOf(*rd->lastJob(), 0);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].text, text.left(c.kept));
+    EXPECT_EQ(items[1], (PlacedItem{29, 1, Style(), QStringLiteral("abaixo")}));
+    // The printer receives no character of what was cut.
+    ASSERT_EQ(log.sent.size(), 1u);
+    EXPECT_TRUE(log.sent[0].contains(text.left(c.kept).toLatin1()));
+    if (c.kept < c.length) {
+        EXPECT_FALSE(log.sent[0].contains(text.left(c.kept + 1).toLatin1()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DotMatrixFormEdge,
+    ::testing::Values(EdgeCase{"default_fits_exactly", 131, Style(), 10, false, 10},
+                      EdgeCase{"default_past_the_edge", 131, Style(), 26, false, 10},
+                      EdgeCase{"last_column_takes_one", 140, Style(), 5, false, 1},
+                      EdgeCase{"condensed_remark_at_82", 82, P17, 120, false, 59},
+                      EdgeCase{"pitch10_takes_1_7_cells", 120, P10, 20, false, 12},
+                      EdgeCase{"expanded", 121, P5, 20, false, 5},
+                      EdgeCase{"right_aligned_longer_than_the_line", 140, Style(), 200, true, 140},
+                      EdgeCase{"right_aligned_fits", 140, P10, 7, true, 7}),
+    [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
+
+TEST(DotMatrixFormEdge, AnAstralCharacterCountsAsOne) {
+    PrintLog log;
+    auto rd = recordingComponent(log);
+    rd->Abrir();
+    rd->Imp(1, 138, QStringLiteral("a\U0001D11Ebcd"));
+    rd->Fechar();
+    EXPECT_EQ(itemsOf(*rd->lastJob(), 0).at(0).text, QStringLiteral("a\U0001D11Eb"));
+}
+
 TEST(DotMatrixPages, NewPageSendsTheFollowingItemsToTheNextForm) {
     PrintLog log;
     auto rd = recordingComponent(log);

@@ -60,6 +60,26 @@ inline std::unique_ptr<dotmatrix::TRDprint> recordingComponent(PrintLog& log) {
     return rd;
 }
 
+// An environment variable set for the life of the object, then put back.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), saved_(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment() {
+        if (had_) qputenv(name_, saved_);
+        else qunsetenv(name_);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray saved_;
+};
+
 // ESC followed by the given bytes.
 inline QByteArray esc(const char* rest, int size) {
     return QByteArray("\x1B", 1) + QByteArray(rest, size);

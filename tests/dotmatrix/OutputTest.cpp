@@ -148,8 +148,78 @@ TEST(DotMatrixSpooler, ASpoolerRefusalIsReportedWithItsMessage) {
         spooler.send(QByteArray("job"), destination);
         FAIL() << "accepted";
     } catch (const vx::Exception& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("does not exist"))) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("nenhuma"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("a fila \"nenhuma\" não existe"))) << e.message().toStdString();
+    }
+}
+
+struct SpoolerFailureCase {
+    const char* name;
+    int exitCode;
+    const char* said;     // on standard error
+    const char* queue;
+    const char* expected; // in the message
+};
+
+class DotMatrixSpoolerFailure : public ::testing::TestWithParam<SpoolerFailureCase> {};
+
+// Each failure is one Portuguese sentence naming where the job went, without
+// the spooler's own words where they are known and without a doubled stop.
+TEST_P(DotMatrixSpoolerFailure, IsOneClearPortugueseMessage) {
+    const SpoolerFailureCase& c = GetParam();
+    QTemporaryDir dir;
+    SpoolerOutput spooler(writeFakeLp(dir, c.exitCode, QString::fromUtf8(c.said)));
+    PrintDestination destination;
+    destination.queue = QString::fromUtf8(c.queue);
+    try {
+        spooler.send(QByteArray("job"), destination);
+        FAIL() << "accepted";
+    } catch (const vx::Exception& e) {
+        const QString m = e.message();
+        EXPECT_TRUE(m.startsWith(QStringLiteral("A impressora não pôde ser alcançada ("))) << m.toStdString();
+        EXPECT_TRUE(m.contains(QString::fromUtf8(c.expected))) << m.toStdString();
+        EXPECT_FALSE(m.contains(QStringLiteral(".."))) << m.toStdString();
+        EXPECT_FALSE(m.contains(QStringLiteral(". ."))) << m.toStdString();
+        EXPECT_FALSE(m.contains(QStringLiteral("Error"))) << m.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DotMatrixSpoolerFailure,
+    ::testing::Values(
+        SpoolerFailureCase{"no_default_queue", 1, "lp: Error - No default destination.", "",
+                           "impressora padrão do sistema): não há impressora padrão definida no sistema"},
+        SpoolerFailureCase{"unknown_queue", 1, "lp: Error - The printer or class does not exist.", "matricial",
+                           "(fila \"matricial\"): a fila \"matricial\" não existe no sistema"},
+        SpoolerFailureCase{"other_refusal", 1, "lp: Unsupported document-format.", "matricial",
+                           "o gerenciador de impressão recusou o trabalho (Unsupported document-format)"},
+        SpoolerFailureCase{"silent_failure", 3, "", "matricial", "terminou com o código 3"}),
+    [](const ::testing::TestParamInfo<SpoolerFailureCase>& info) { return std::string(info.param.name); });
+
+TEST(DotMatrixSpooler, AMissingSpoolerIsNamedWithoutTheSystemsWords) {
+    auto rd = componentWithOneBill();
+    rd->setPrinterOutput(std::make_unique<SystemPrinterOutput>(QStringLiteral("vorex-no-such-lp")));
+    try {
+        printOneBill(*rd);
+        FAIL() << "accepted";
+    } catch (const vx::Exception& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("o programa de impressão \"vorex-no-such-lp\" não está instalado")))
+            << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("execvp"))) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral(".."))) << e.message().toStdString();
+    }
+}
+
+TEST(DotMatrixPort, AFolderGivenAsThePortIsNamedAsSuch) {
+    QTemporaryDir dir;
+    auto rd = componentWithOneBill();
+    rd->UsaGerenciadorImpr = false;
+    rd->PortaComunicacao = dir.path();
+    try {
+        printOneBill(*rd);
+        FAIL() << "accepted";
+    } catch (const vx::Exception& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("é uma pasta"))) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral(".."))) << e.message().toStdString();
     }
 }
 

@@ -7,14 +7,19 @@
 #include "platform/dotmatrix/PageRenderer.h"
 #include "platform/dotmatrix/PdfExport.h"
 #include "platform/dotmatrix/PreviewDialog.h"
+#include "platform/dotmatrix/PrinterChoice.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -23,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace vx::dotmatrix {
 namespace {
@@ -88,6 +94,8 @@ std::unique_ptr<TRDprint> threeBillsWithPreview(vx::test::PrintLog& log) {
 }
 
 TEST(DotMatrixPreview, NavigatesZoomsAndPrintsTheJob) {
+    QTemporaryDir config;  // the printer picked is remembered there
+    const vx::test::ScopedEnvironment xdg("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     vx::test::PrintLog log;
     auto rd = threeBillsWithPreview(log);
     PreviewDriver driver([&](PreviewDialog& dialog) {
@@ -117,6 +125,7 @@ TEST(DotMatrixPreview, NavigatesZoomsAndPrintsTheJob) {
 
         auto* print = child<QPushButton>(dialog, "B_Imprimir");
         EXPECT_TRUE(print->isVisibleTo(&dialog));
+        dialog.setPrinterChooser([](QWidget*, const std::optional<QString>&) { return QStringLiteral("matricial"); });
         print->click();
         auto* status = child<QLabel>(dialog, "L_Status");
         EXPECT_TRUE(status->isVisibleTo(&dialog));
@@ -128,6 +137,8 @@ TEST(DotMatrixPreview, NavigatesZoomsAndPrintsTheJob) {
     ASSERT_EQ(log.sent.size(), 1u);
     EXPECT_EQ(log.sent[0], escpBytes(*rd->lastJob()));
     EXPECT_EQ(log.destinations[0].copies, 1);
+    EXPECT_TRUE(log.destinations[0].useSpooler);
+    EXPECT_EQ(log.destinations[0].queue, QStringLiteral("matricial"));
 }
 
 TEST(DotMatrixPreview, InactivePrintButtonIsNotOffered) {
@@ -147,6 +158,7 @@ TEST(DotMatrixPreview, InactivePrintButtonIsNotOffered) {
 
 TEST(DotMatrixPreview, APrinterFailureIsShownAndTheJobCanBeSaved) {
     QTemporaryDir dir;
+    const vx::test::ScopedEnvironment xdg("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
     auto rd = std::make_unique<TRDprint>();
     vx::test::setFreightBillForm(*rd);
     rd->UsaGerenciadorImpr = false;
@@ -159,6 +171,8 @@ TEST(DotMatrixPreview, APrinterFailureIsShownAndTheJobCanBeSaved) {
     const QString pdf = dir.filePath(QStringLiteral("fretes.pdf"));
     QString suggested;
     PreviewDriver driver([&](PreviewDialog& dialog) {
+        dialog.setPrinterChooser(
+            [](QWidget*, const std::optional<QString>&) { return QStringLiteral("/dev/vorex-no-such-printer"); });
         child<QPushButton>(dialog, "B_Imprimir")->click();
         auto* status = child<QLabel>(dialog, "L_Status");
         EXPECT_TRUE(status->property("failure").toBool());
@@ -291,6 +305,217 @@ TEST(DotMatrixPdf, OnePdfPageOfTheFormSizePerPage) {
     // 140 columns at 17 cpi by 6 inches, in points.
     const QByteArray box = QByteArray("/MediaBox [0 0 ") + QByteArray::number(140.0 / 17.0 * 72, 'f', 0).left(3);
     EXPECT_TRUE(pdf.contains(box)) << pdf.left(2000).toStdString();
+}
+
+TEST(DotMatrixPreview, AnEmptyJobSaysThereIsNothingToPrintAndOffersNothing) {
+    vx::test::PrintLog log;
+    auto rd = std::make_unique<TRDprint>();
+    vx::test::setFreightBillForm(*rd);
+    rd->setPrinterOutput(std::make_unique<vx::test::RecordingOutput>(log));
+    rd->Abrir();
+    bool asked = false;
+    PreviewDriver driver([&](PreviewDialog& dialog) {
+        EXPECT_TRUE(dialog.isEmptyJob());
+        auto* status = child<QLabel>(dialog, "L_Status");
+        EXPECT_TRUE(status->isVisibleTo(&dialog));
+        EXPECT_EQ(status->text(), QStringLiteral("Não há nada a imprimir."));
+        EXPECT_FALSE(child<QPushButton>(dialog, "B_Imprimir")->isEnabled());
+        EXPECT_FALSE(child<QPushButton>(dialog, "B_Salvar")->isEnabled());
+        dialog.setPrinterChooser([&](QWidget*, const std::optional<QString>&) {
+            asked = true;
+            return std::optional<QString>(QStringLiteral("matricial"));
+        });
+        dialog.setFileChooser([&](QWidget*, const QString&) {
+            asked = true;
+            return SaveChoice(QStringLiteral("/tmp/vorex-never-written.prn"));
+        });
+        dialog.printJob();  // not even by direct calls
+        dialog.saveJob();
+    });
+    rd->Fechar();
+    EXPECT_TRUE(driver.ran());
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(log.sent.empty());
+    rd->print(*rd->lastJob());  // nor by the component: a blank form would be fed
+    rd->printTo(*rd->lastJob(), QStringLiteral("matricial"));
+    EXPECT_TRUE(log.sent.empty());
+}
+
+struct SaveCase {
+    const char* name;
+    const char* chosen;
+    const char* filter;
+    const char* written;
+    SaveFormat format;
+};
+
+class DotMatrixSaveTarget : public ::testing::TestWithParam<SaveCase> {};
+
+TEST_P(DotMatrixSaveTarget, TheFilterDecidesTheFormat) {
+    const SaveCase& c = GetParam();
+    const SaveTarget target = saveTargetFor(SaveChoice(QString::fromUtf8(c.chosen), QString::fromUtf8(c.filter)));
+    EXPECT_EQ(target.path, QString::fromUtf8(c.written));
+    EXPECT_EQ(target.format, c.format);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DotMatrixSaveTarget,
+    ::testing::Values(SaveCase{"pdf_filter_bare_name", "/d/fretes", "PDF (*.pdf)", "/d/fretes.pdf", SaveFormat::Pdf},
+                      SaveCase{"pdf_filter_pdf_name", "/d/fretes.PDF", "PDF (*.pdf)", "/d/fretes.PDF", SaveFormat::Pdf},
+                      SaveCase{"pdf_filter_prn_name", "/d/fretes.prn", "PDF (*.pdf)", "/d/fretes.prn.pdf", SaveFormat::Pdf},
+                      SaveCase{"printer_filter_bare_name", "/d/fretes", "Arquivo da impressora (*.prn)", "/d/fretes.prn",
+                               SaveFormat::Printer},
+                      SaveCase{"printer_filter_prn_name", "/d/f.prn", "Arquivo da impressora (*.prn)", "/d/f.prn",
+                               SaveFormat::Printer},
+                      SaveCase{"any_file_pdf_name", "/d/f.pdf", "Todos os arquivos (*)", "/d/f.pdf", SaveFormat::Pdf},
+                      SaveCase{"any_file_other_name", "/d/f.txt", "Todos os arquivos (*)", "/d/f.txt", SaveFormat::Printer},
+                      SaveCase{"no_filter_pdf_name", "/d/f.pdf", "", "/d/f.pdf", SaveFormat::Pdf},
+                      SaveCase{"no_filter_bare_name", "/d/f", "", "/d/f", SaveFormat::Printer}),
+    [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
+
+TEST(DotMatrixPreview, SavingWithThePdfFilterWritesAPdfNamedPdf) {
+    QTemporaryDir dir;
+    vx::test::PrintLog log;
+    auto rd = threeBillsWithPreview(log);
+    PreviewDriver driver([&](PreviewDialog& dialog) {
+        dialog.setFileChooser([&](QWidget*, const QString&) {
+            return SaveChoice(dir.filePath(QStringLiteral("fretes")), saveFilters().at(1));
+        });
+        child<QPushButton>(dialog, "B_Salvar")->click();
+        dialog.setFileChooser([&](QWidget*, const QString&) {
+            return SaveChoice(dir.filePath(QStringLiteral("matricial")), saveFilters().at(0));
+        });
+        child<QPushButton>(dialog, "B_Salvar")->click();
+    });
+    rd->Fechar();
+    EXPECT_TRUE(driver.ran());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("fretes"))));
+    QFile pdf(dir.filePath(QStringLiteral("fretes.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
+    QFile prn(dir.filePath(QStringLiteral("matricial.prn")));
+    ASSERT_TRUE(prn.open(QIODevice::ReadOnly));
+    EXPECT_EQ(prn.readAll(), escpBytes(*rd->lastJob()));
+}
+
+TEST(DotMatrixPreview, TheSaveDialogIsPortugueseAndOpensInTheDocumentsFolder) {
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Documentos")));
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("config")));
+    QFile dirs(home.filePath(QStringLiteral("config/user-dirs.dirs")));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n");
+    dirs.close();
+    const vx::test::ScopedEnvironment homeVariable("HOME", home.path().toLocal8Bit());
+    const vx::test::ScopedEnvironment config("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    const auto dialog = makeSaveDialog(nullptr, QStringLiteral("Emissão dos Fretes.prn"));
+    QLocale::setDefault(saved);
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(home.filePath(QStringLiteral("Documentos"))).canonicalPath());
+    EXPECT_EQ(dialog->nameFilters(), saveFilters());
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("Emissão dos Fretes.prn"));
+    // Qt's own texts come from its Portuguese translation.
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    ASSERT_NE(buttons->button(QDialogButtonBox::Cancel), nullptr);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
+}
+
+// One print from the preview of a job on a form of `lines` lines, answering
+// the printer question with `answer`; returns what the question offered.
+std::optional<QString> printFromPreview(vx::test::PrintLog& log, int lines, const std::optional<QString>& answer) {
+    auto rd = std::make_unique<TRDprint>();
+    vx::test::setFreightBillForm(*rd, lines);
+    rd->setPrinterOutput(std::make_unique<vx::test::RecordingOutput>(log));
+    rd->Abrir();
+    rd->Imp(3, 120, QStringLiteral("000042"));
+    std::optional<QString> offered;
+    PreviewDriver driver([&](PreviewDialog& dialog) {
+        dialog.setPrinterChooser([&](QWidget*, const std::optional<QString>& remembered) {
+            offered = remembered;
+            return answer;
+        });
+        child<QPushButton>(dialog, "B_Imprimir")->click();
+    });
+    rd->Fechar();
+    EXPECT_TRUE(driver.ran());
+    return offered;
+}
+
+TEST(DotMatrixPreview, ThePrinterPickedIsRememberedPerForm) {
+    QTemporaryDir config;
+    const vx::test::ScopedEnvironment xdg("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    vx::test::PrintLog log;
+    EXPECT_EQ(printFromPreview(log, 36, QStringLiteral("matricial")), std::nullopt);
+    EXPECT_EQ(printFromPreview(log, 48, QStringLiteral("/dev/usb/lp0")), std::nullopt);
+    EXPECT_EQ(printFromPreview(log, 36, std::nullopt), QStringLiteral("matricial"));  // cancelled: nothing sent
+    EXPECT_EQ(printFromPreview(log, 48, QStringLiteral("")), QStringLiteral("/dev/usb/lp0"));
+    EXPECT_EQ(printFromPreview(log, 48, std::nullopt), QStringLiteral(""));
+    ASSERT_EQ(log.destinations.size(), 3u);
+    EXPECT_TRUE(log.destinations[0].useSpooler);
+    EXPECT_EQ(log.destinations[0].queue, QStringLiteral("matricial"));
+    EXPECT_FALSE(log.destinations[1].useSpooler);
+    EXPECT_EQ(log.destinations[1].port, QStringLiteral("/dev/usb/lp0"));
+    EXPECT_TRUE(log.destinations[2].useSpooler);  // the system's default queue
+    EXPECT_EQ(log.destinations[2].queue, QString());
+}
+
+// A stand-in for lpstat: -e lists two destinations, -d names the default.
+QString writeFakeLpstat(const QTemporaryDir& dir) {
+    const QString path = dir.filePath(QStringLiteral("lpstat"));
+    QFile script(path);
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n"
+                 "case \"$1\" in\n"
+                 "  -e) printf 'matricial\\nlaser_escritorio\\n' ;;\n"
+                 "  -d) echo 'system default destination: laser_escritorio' ;;\n"
+                 "esac\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+TEST(DotMatrixPrinterChoice, OffersTheSpoolerQueuesAndTheOneRemembered) {
+    QTemporaryDir dir;
+    const PrinterQueues queues = systemPrinterQueues(writeFakeLpstat(dir));
+    EXPECT_EQ(queues.names, (QStringList{QStringLiteral("matricial"), QStringLiteral("laser_escritorio")}));
+    EXPECT_EQ(queues.systemDefault, QStringLiteral("laser_escritorio"));
+
+    PrinterChoiceDialog firstTime(queues, std::nullopt);
+    auto* box = child<QComboBox>(firstTime, "CB_Impressora");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->count(), 2);
+    EXPECT_TRUE(box->isEditable());
+    EXPECT_EQ(firstTime.printer(), QStringLiteral("laser_escritorio"));
+
+    PrinterChoiceDialog remembered(queues, QStringLiteral("matricial"));
+    EXPECT_EQ(remembered.printer(), QStringLiteral("matricial"));
+    PrinterChoiceDialog device(queues, QStringLiteral("/dev/usb/lp0"));
+    EXPECT_EQ(device.printer(), QStringLiteral("/dev/usb/lp0"));
+    child<QComboBox>(device, "CB_Impressora")->setEditText(QStringLiteral("  /dev/lp1 "));
+    EXPECT_EQ(device.printer(), QStringLiteral("/dev/lp1"));
+}
+
+TEST(DotMatrixPrinterChoice, WithoutASpoolerAPortCanStillBeTyped) {
+    const PrinterQueues none = systemPrinterQueues(QStringLiteral("/nonexistent/vorex/lpstat"));
+    EXPECT_TRUE(none.names.isEmpty());
+    EXPECT_TRUE(none.systemDefault.isEmpty());
+    PrinterChoiceDialog dialog(none, std::nullopt);
+    EXPECT_TRUE(child<QLabel>(dialog, "L_Impressoras")->text().contains(QStringLiteral("Nenhuma fila")));
+    EXPECT_EQ(dialog.printer(), QString());
+}
+
+TEST(DotMatrixPrinterChoice, PortsAndQueuesAreToldApart) {
+    for (const char* port : {"/dev/usb/lp0", "./saida.prn", "LPT1", "lpt2:"})
+        EXPECT_TRUE(namesAPort(QString::fromLatin1(port))) << port;
+    for (const char* queue : {"matricial", "Epson_LX300", ""}) EXPECT_FALSE(namesAPort(QString::fromLatin1(queue))) << queue;
+    EXPECT_EQ(describePrinter(QStringLiteral("LPT1")), QStringLiteral("a porta /dev/lp0"));
+    EXPECT_EQ(describePrinter(QStringLiteral("matricial")), QStringLiteral("a fila \"matricial\""));
+    EXPECT_EQ(describePrinter(QString()), QStringLiteral("a impressora padrão do sistema"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <typeinfo>
 
@@ -165,6 +166,91 @@ TEST(FreightPrintFailure, PaymentKindQueryFailsOnTheSecondBill) {
     checkFailureOnSecondBill(fx, kCastelvo, first, std::vector<PlacedItem>{}, [] {
         vx::data::newQuery({QStringLiteral("SELECT 1 FROM DUAL")})->open();
     });
+}
+
+// A printer that refuses every job; before refusing it runs `meanwhile`.
+class RefusingPrinter final : public vx::dotmatrix::PrinterOutput {
+public:
+    explicit RefusingPrinter(std::function<void()> meanwhile) : meanwhile_(std::move(meanwhile)) {}
+    void send(const QByteArray&, const vx::dotmatrix::PrintDestination&) override {
+        meanwhile_();
+        throw vx::Exception(QStringLiteral("A impressora não pôde ser alcançada (fila \"matricial\"): sem papel."));
+    }
+
+private:
+    std::function<void()> meanwhile_;
+};
+
+// Warnings logged while the object lives.
+class LoggedWarnings {
+public:
+    LoggedWarnings() : previous_(qInstallMessageHandler(&LoggedWarnings::record)) { lines().clear(); }
+    ~LoggedWarnings() { qInstallMessageHandler(previous_); }
+    LoggedWarnings(const LoggedWarnings&) = delete;
+    LoggedWarnings& operator=(const LoggedWarnings&) = delete;
+    static QStringList& lines() {
+        static QStringList recorded;
+        return recorded;
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtWarningMsg) lines() << message;
+    }
+    QtMessageHandler previous_;
+};
+
+// Without the preview the job goes straight to the printer when it closes: a
+// printer that fails there still leaves the list refreshed and its failure
+// reaches the caller.
+TEST(FreightPrintFailure, APrinterFailureAtCloseStillRefreshesTheList) {
+    FreightFixture fx;
+    fx.select({42, 43});
+    fx.screen->RDprint1->OpcoesPreview.Preview = false;
+    std::vector<double> listedWhilePrinting;
+    fx.screen->RDprint1->setPrinterOutput(std::make_unique<RefusingPrinter>([&] {
+        listedWhilePrinting = fx.listedBills();
+        fx.exec(vx::test::kCancelledBill45);
+    }));
+
+    const std::optional<Raised> raised = raisedBy([&] { fx.print(kDunmora); });
+
+    ASSERT_TRUE(raised.has_value());
+    EXPECT_EQ(raised->message, QStringLiteral("A impressora não pôde ser alcançada (fila \"matricial\"): sem papel."));
+    EXPECT_FALSE(fx.screen->RDprint1->isOpen());
+    EXPECT_EQ(fx.job().pages.size(), 2u);
+    EXPECT_EQ(listedWhilePrinting, (std::vector<double>{42, 43, 44}));
+    EXPECT_EQ(fx.listedBills(), (std::vector<double>{42, 43, 44, 45}));
+}
+
+// A failure in the loop and then one of the printer: the loop's is passed on,
+// the printer's is logged, and the list is refreshed all the same.
+TEST(FreightPrintFailure, WhenThePrinterAlsoFailsTheFirstFailureIsPassedOn) {
+    FreightFixture fx;
+    QStringList sql = vx::host::freightListQuery();
+    ASSERT_EQ(sql.removeAll(QStringLiteral("       FR.ID_PROPRIEDADE_DESTINATARIO,")), 1);
+    fx.screen->Q_Fretes->setSQL(sql);
+    fx.select({42, 43, 44});
+    fx.screen->RDprint1->OpcoesPreview.Preview = false;
+    bool printed = false;
+    fx.screen->RDprint1->setPrinterOutput(std::make_unique<RefusingPrinter>([&] {
+        printed = true;
+        fx.exec(vx::test::kCancelledBill45);
+    }));
+    const LoggedWarnings warnings;
+
+    const std::optional<Raised> raised = raisedBy([&] { fx.print(kCastelvo); });
+
+    ASSERT_TRUE(raised.has_value());
+    const std::optional<Raised> expected =
+        raisedBy([&] { fx.screen->Q_Fretes->fieldByName(QStringLiteral("ID_PROPRIEDADE_DESTINATARIO")); });
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ(raised->type, expected->type);
+    EXPECT_EQ(raised->message, expected->message);
+    EXPECT_TRUE(printed);
+    EXPECT_EQ(fx.listedBills(), (std::vector<double>{42, 43, 44, 45}));
+    ASSERT_EQ(LoggedWarnings::lines().size(), 1);
+    EXPECT_TRUE(LoggedWarnings::lines().at(0).contains(QStringLiteral("sem papel"))) << LoggedWarnings::lines().at(0).toStdString();
 }
 
 }  // namespace

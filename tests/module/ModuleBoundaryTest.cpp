@@ -2,6 +2,7 @@
 #include "platform/Exception.h"
 #include "platform/db/Database.h"
 #include "platform/db/Session.h"
+#include "platform/db/Variant.h"
 #include "platform/soap/InterfaceRegistry.h"
 #include "platform/soap/TypeRegistry.h"
 #include "platform/ui/Application.h"
@@ -85,6 +86,28 @@ TEST(ModuleLoad, LoadCreatesTheDataModuleAndUnloadFreesIt) {
     EXPECT_EQ(moduleDatabase(), nullptr);
 }
 
+// While the module is loaded its short date format is in force; the host, which
+// shares the setting, prints dates its own way again once the module is gone.
+TEST(ModuleLoad, UnloadGivesTheHostItsShortDateFormatBack) {
+    vx::db::FormatSettings& settings = vx::db::FormatSettings::current();
+    const vx::db::FormatSettings saved = settings;
+    struct Restore {
+        const vx::db::FormatSettings& saved;
+        ~Restore() { vx::db::FormatSettings::current() = saved; }
+    } restore{saved};
+    settings.shortDateFormat = QStringLiteral("m/d/yyyy");
+    {
+        LoadedModule module;
+        EXPECT_EQ(settings.shortDateFormat, QStringLiteral("dd/mm/yyyy"));
+    }
+    EXPECT_EQ(settings.shortDateFormat, QStringLiteral("m/d/yyyy"));
+    {
+        LoadedModule again;  // a second load saves and gives back the same way
+        EXPECT_EQ(settings.shortDateFormat, QStringLiteral("dd/mm/yyyy"));
+    }
+    EXPECT_EQ(settings.shortDateFormat, QStringLiteral("m/d/yyyy"));
+}
+
 TEST(DBSync, TakesOverTheHostParametersInOrderAndDeletesThem) {
     HostDb host;
     host.session("*BDE*USER NAME", "DEMO", 2);
@@ -112,7 +135,9 @@ TEST(DBSync, TakesOverTheHostParametersInOrderAndDeletesThem) {
 }
 
 TEST(DBSync, LanguageParsing) {
-    const std::pair<const char*, int> cases[] = {{"2", 2}, {" 3 ", 3}, {"", 1}, {"abc", 1}, {"2.5", 1}, {nullptr, 1}};
+    // A whole number outside 1 to 3 is made the active language too.
+    const std::pair<const char*, int> cases[] = {{"2", 2}, {" 3 ", 3}, {"", 1},  {"abc", 1}, {"2.5", 1},
+                                                 {nullptr, 1}, {"0", 0}, {"4", 4}, {"-1", -1}};
     HostDb host;
     LoadedModule module;
     for (const auto& [value, expected] : cases) {

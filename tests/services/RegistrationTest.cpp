@@ -3,6 +3,7 @@
 #include "services/ServicesFixture.h"
 
 #include "platform/soap/RegistryTools.h"
+#include "services/ContractError.h"
 #include "services/U_MapeamentoDadosPlugBoleto.h"
 
 #include <QStringList>
@@ -272,6 +273,42 @@ TEST_F(RegistrationTest, RegistryListingHasOneLinePerInterfaceThenPerNamespace) 
     }
     for (int k = 0; k < interfaceRegistry().size(); ++k) EXPECT_TRUE(lines[k].startsWith(u"interface ")) << k;
     for (int k = interfaceRegistry().size(); k < lines.size(); ++k) EXPECT_TRUE(lines[k].startsWith(u"types ")) << k;
+}
+
+}  // namespace
+
+namespace {
+
+// A unit whose contract cannot be read.
+class BrokenUnit final : public ServiceUnit {
+public:
+    BrokenUnit() : ServiceUnit(QStringLiteral("WS_Quebrado")) {}
+
+protected:
+    void doInitialize(const UnitContext&) override { throw ContractError(QStringLiteral("contrato ilegível, linha 3")); }
+};
+
+// One rule at load: a unit that fails is named and left out; every other unit
+// registers and the bank-slip map is built, whichever unit failed first.
+TEST(ServiceLoadRule, AFailingUnitLeavesEveryOtherUnitAndTheBankSlipMapInPlace) {
+    resetRegistrations();
+    BrokenUnit broken;
+    ServiceUnit* const order[] = {&broken, &units::WS_CEP(), &units::U_MapeamentoDadosPlugBoleto(),
+                                  &units::U_AverbacaoSeguroATM()};
+    const NamespaceHosts hosts;
+    const UnitContext context{hosts, interfaceRegistry(), typeRegistry()};
+
+    const std::vector<UnitFailure> failures = registerUnits(order, context);
+
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].unit, QStringLiteral("WS_Quebrado"));
+    EXPECT_EQ(failures[0].message, QStringLiteral("contrato ilegível, linha 3"));
+    EXPECT_EQ(broken.startCount(), 0);
+    EXPECT_NE(interfaceRegistry().find(QStringLiteral("IRKMCep")), nullptr);
+    EXPECT_NE(interfaceRegistry().find(QStringLiteral("ATMWebSvrPortType")), nullptr);
+    ASSERT_NE(MapeamentoTitulo(), nullptr);
+    EXPECT_EQ(MapeamentoTitulo()->count(), 58);
+    resetRegistrations();
 }
 
 }  // namespace

@@ -105,8 +105,18 @@ TEST(LanguageDispatcher, RegisteredFormsFollowTheActiveLanguage) {
     dispatcher.setActiveLanguage(3);
     EXPECT_EQ(novo->text(), QStringLiteral("&New"));
     EXPECT_EQ(label->text(), QStringLiteral("Team"));
-    dispatcher.setActiveLanguage(4);  // no such language: nothing changes
-    EXPECT_EQ(dispatcher.activeLanguage(), 3);
+    // A language without captions becomes the active one, and no caption changes.
+    for (const int unknown : {4, 0, -1}) {
+        dispatcher.setActiveLanguage(unknown);
+        EXPECT_EQ(dispatcher.activeLanguage(), unknown);
+        EXPECT_EQ(novo->text(), QStringLiteral("&New"));
+        EXPECT_EQ(label->text(), QStringLiteral("Team"));
+    }
+    QWidget later;  // a form registered under it shows its own captions
+    auto* laterLabel = new QLabel(QStringLiteral("Equipe"), &later);  // Qt parent ownership
+    laterLabel->setObjectName(QStringLiteral("Label1"));
+    dispatcher.registerForm(&later, {{QStringLiteral("Label1"), {QStringLiteral("Equipe"), QStringLiteral("Equipo"), QStringLiteral("Team")}}});
+    EXPECT_EQ(laterLabel->text(), QStringLiteral("Equipe"));
     dispatcher.setActiveLanguage(2);
     EXPECT_EQ(novo->text(), QStringLiteral("&Nuevo"));
 }
