@@ -40,8 +40,9 @@
 namespace vx::report {
 
 inline constexpr double kDpi = 96.0;
-// Header role (horizontal) that names the field of a column.
-inline constexpr int FieldNameRole = Qt::UserRole + 1;
+// Header role (horizontal) that names the field of a column. Far above
+// Qt::UserRole so that it does not meet a model's own roles.
+inline constexpr int FieldNameRole = Qt::UserRole + 0x4600;
 
 enum class Orientation { Portrait, Landscape };
 

@@ -15,7 +15,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -339,4 +341,26 @@ TEST_F(FrameworkFixture, EscapeClosesTheSingleForm) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     QTest::keyClick(&form, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(FrameworkFixture, EnterMovesToTheNextControlExceptInMultiLineTexts) {
+    TF_Single_Form5 form(nullptr);
+    auto* first = new QLineEdit(&form);  // Qt parent ownership
+    auto* second = new QLineEdit(&form);  // Qt parent ownership
+    auto* memo = new QPlainTextEdit(&form);  // Qt parent ownership
+    form.clientLayout()->addWidget(first);
+    form.clientLayout()->addWidget(second);
+    form.clientLayout()->addWidget(memo);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_TRUE(second->hasFocus());
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("a"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("b"));
+    EXPECT_TRUE(memo->hasFocus());
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("a\nb"));
 }

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -377,4 +378,38 @@ TEST(ReportPreview, FirstPageShowsBeforeTheLastIsLaidOutAndPdfIsSaved) {
     const double whole = preview.zoomFactor();
     preview.setZoom(PreviewDialog::Zoom::PageWidth);
     EXPECT_GE(preview.zoomFactor(), whole);
+}
+
+TEST(ReportLayout, ImagesStretchIntoTheirBoxAndDisabledElementsStayOut) {
+    auto model = rowsModel(1);
+    Report r;
+    frame(r);
+    Band& header = *r.band(QStringLiteral("QRBand2"));
+    Element& logo = header.add(ElementKind::Image, QStringLiteral("QRImage1"), {0, 4, 146, 47});
+    logo.image = QImage(300, 100, QImage::Format_RGB32);
+    logo.image.fill(Qt::red);
+    header.add(ElementKind::Line, QStringLiteral("QRShape1"), {0, 52, 700, 4});
+    Element& hidden = header.add(ElementKind::Label, QStringLiteral("Hidden"), {0, 0, 10, 10});
+    hidden.caption = QStringLiteral("não sai");
+    hidden.enabled = false;
+    r.setModel(model.get());
+    const Layout l = layoutReport(r);
+    const PlacedBand* h = l.pages.at(0).band(QStringLiteral("QRBand2"));
+    const PlacedElement* image = h->element(QStringLiteral("QRImage1"));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->rect, QRectF(l.marginsPx.left(), l.marginsPx.top() + 4, 146, 47));
+    EXPECT_EQ(image->image.size(), QSize(300, 100));
+    EXPECT_NE(h->element(QStringLiteral("QRShape1")), nullptr);
+    EXPECT_EQ(h->element(QStringLiteral("Hidden")), nullptr);
+    // Painted: the logo's box is red, the line crosses the middle of its box.
+    QImage sheet(l.paperPx.toSize(), QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    PageRenderer().paint(painter, l, 0);
+    painter.end();
+    const QPointF inLogo = image->rect.center();
+    EXPECT_EQ(sheet.pixelColor(inLogo.toPoint()), QColor(Qt::red));
+    const QRectF line = h->element(QStringLiteral("QRShape1"))->rect;
+    EXPECT_EQ(sheet.pixelColor(QPoint(static_cast<int>(line.left() + 300), static_cast<int>(line.center().y()))),
+              QColor(Qt::black));
 }
