@@ -179,7 +179,7 @@ std::vector<Case> cases() {
         {"inconsistency report", {"select i.*,", "substr(i.descricao_erro, 1, 250) descricao",
                                   "from vorex_fis.inconsistencia_contabilizacao i", "order by i.data,", "i.especie"},
          {}, {}, nullptr, nullptr,
-         {"DATA", "ESPECIE", "DOCUMENTO", "CODIGO_EMPRESA", "DESCRICAO_ERRO", "USERNAME", "DESCRICAO"}, 0},
+         {"DATA", "ESPECIE", "DOCUMENTO", "CODIGO_EMPRESA", "CHAVE", "DESCRICAO_ERRO", "USERNAME", "DESCRICAO"}, 0},
         {"teams with outer-joined group", kEquipe, {},
          {"1|100|EQUIPE SUL|SEG-QUA|1|Sul", QString::fromUtf8("2|200|SÓ VENDEDORES|||"), "3|300|SEM MEMBROS|||"}},
         {"team insert", {"insert /*PRG #4387*/ into VOREX_VEN.EQUIPE_VENDA", "  (ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, ",
