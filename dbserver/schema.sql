@@ -13,6 +13,14 @@
 -- CODIGO_EQUIPE_VENDA, NUMERO_...) are given by whoever inserts the row.
 -- Dates are stored as 'YYYY-MM-DD HH:MM:SS'.
 
+-- The file's identity: the host and the tools open only a file that holds
+-- this row (and the application id written into its header when it was made).
+CREATE TABLE VOREX.SCHEMA_VERSION (
+  VERSION  NUMBER NOT NULL
+);
+
+INSERT INTO VOREX.SCHEMA_VERSION (VERSION) VALUES (1);
+
 -- The role the module enables after connecting. Its password is never
 -- written here: the hash of the configured password is stored when the
 -- database is created.

@@ -1,20 +1,40 @@
 #pragma once
-// The host's embedded database: created with demo data on first run, and the
-// role setting the module reads.
+// The host's embedded database: recognised (or, on first run, created with
+// demo data) before anything is written, and the role setting the module reads.
 
 #include <QString>
+
+namespace vx {
+class EDatabaseFileError;
+}
 
 namespace vx::host {
 
 // The settings file next to the host's executable.
 QString settingsPath();
 
-// The role password of the settings (or VOREX_ROLE_PASSWORD); on first use a
-// new random one is written to the settings file (readable by its owner only).
-QString ensureRolePassword();
+// Where the role password is read from and the form it must have, for messages.
+QString rolePasswordHelp();
 
-// Creates `path` with the schema and demo data when it does not exist.
-// Returns true when it created it.
-bool ensureDemoDatabase(const QString& path, int scale, unsigned seed);
+// The role password of VOREX_ROLE_PASSWORD, else of the settings file; empty
+// when neither gives one. A malformed one throws vx::Exception naming where it
+// was read from.
+QString configuredRolePassword();
+
+struct PreparedDatabase {
+    QString rolePassword;
+    bool created = false;
+};
+
+// Makes `path` ready for the host's session, changing nothing until every
+// check has passed: an existing file must be an application database that can
+// be written (vx::EDatabaseFileError, or vx::Exception for a read-only file),
+// and a role password must be configured for it. A path that does not exist
+// in an existing folder is created with the schema and demo data; a new role
+// password is then written to the settings when none is configured.
+PreparedDatabase prepareDatabase(const QString& path, int scale, unsigned seed);
+
+// The user's wording of a database file problem.
+QString fileProblemMessage(const vx::EDatabaseFileError& e);
 
 }  // namespace vx::host

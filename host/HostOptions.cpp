@@ -11,8 +11,8 @@ QString usageText() {
         "Demo host of the Vorex module: opens the embedded database, hands its session to the module\n"
         "and offers the module's screens and prints from its menus.\n"
         "\n"
-        "  --db FILE        database file (default var/demo.db under the working folder);\n"
-        "                   created with demo data on first run\n"
+        "  --db FILE        database file (default var/demo.db under the working folder); when it\n"
+        "                   does not exist and its folder does, it is created with demo data\n"
         "  --lang N         interface language handed to the module: 1 Portuguese, 2 Spanish, 3 English\n"
         "  --company N      company the session works for (default 1)\n"
         "  --user NAME      database user of the session (default DEMO)\n"
@@ -38,8 +38,12 @@ QString usageText() {
         "                   parameters and record fields filled with sample values\n"
         "  --help           this text\n"
         "\n"
-        "The role password is the setting RolePassword of vorex_module.ini next to this program\n"
-        "(group [Database]) or VOREX_ROLE_PASSWORD; the first run writes the setting.\n");
+        "The window needs a display; without one use --tour, --print or the SOAP tools.\n"
+        "\n"
+        "The database role password is read from VOREX_ROLE_PASSWORD or, without it, from the key\n"
+        "RolePassword of group [Database] in vorex_module.ini next to this program: 29 upper-case\n"
+        "letters (A-Z) and digits (0-9). The run that creates a database writes a new one into that\n"
+        "file when none is configured.\n");
 }
 
 bool isKnownLocale(const QString& name) {
@@ -55,10 +59,12 @@ bool isKnownLocale(const QString& name) {
 
 std::optional<HostOptions> parseOptions(const QStringList& args, QString& error) {
     HostOptions o;
+    bool billsGiven = false;
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
-        auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= args.size()) {
+        // An empty value is no value: '--wsdl ""' must not quietly mean "no --wsdl".
+        auto value = [&](bool mayBeEmpty = false) -> std::optional<QString> {
+            if (i + 1 >= args.size() || (!mayBeEmpty && args[i + 1].isEmpty())) {
                 error = a + QStringLiteral(" needs a value");
                 return std::nullopt;
             }
@@ -108,9 +114,10 @@ std::optional<HostOptions> parseOptions(const QStringList& args, QString& error)
                 return std::nullopt;
             }
         } else if (a == QLatin1String("--bills")) {
-            const auto v = value();
+            const auto v = value(true);
             if (!v) return std::nullopt;
             o.bills = *v;
+            billsGiven = true;
         } else if (a == QLatin1String("--out")) {
             const auto v = value();
             if (!v) return std::nullopt;
@@ -159,6 +166,10 @@ std::optional<HostOptions> parseOptions(const QStringList& args, QString& error)
     }
     if (!o.printLayout.isEmpty() && o.outDir.isEmpty()) {
         error = QStringLiteral("--print needs --out DIR");
+        return std::nullopt;
+    }
+    if (o.printLayout.isEmpty() && (billsGiven || !o.outDir.isEmpty())) {
+        error = (billsGiven ? QStringLiteral("--bills") : QStringLiteral("--out")) + QStringLiteral(" goes with --print LAYOUT");
         return std::nullopt;
     }
     return o;

@@ -26,10 +26,13 @@ struct HostOptions {
     QString wsdlDir;          // write a WSDL document per interface
     QString sampleInterface, sampleOperation;  // print a sample request envelope
     bool soapTool() const { return registry || !wsdlDir.isEmpty() || !sampleInterface.isEmpty(); }
+    // The main window: no batch work asked for.
+    bool gui() const { return tourDir.isEmpty() && printLayout.isEmpty() && !soapTool(); }
     bool help = false;
 };
 
-// Parses argv; on a bad option returns nothing and fills `error`.
+// Parses the arguments (the program's name first); on a bad option returns
+// nothing and fills `error`. Needs no application object.
 std::optional<HostOptions> parseOptions(const QStringList& args, QString& error);
 QString usageText();
 // Whether the system knows a locale name such as pt_BR (what --locale takes).

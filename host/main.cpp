@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
@@ -117,15 +118,46 @@ int runSoapTool(const vx::host::HostOptions& options) {
     return 0;
 }
 
+// Whether the window can be shown: a display, or a platform the user chose.
+bool displayAvailable() {
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+int usageError(const QString& message) {
+    std::fprintf(stderr, "vorex-host: %s\n%s", message.toLocal8Bit().constData(),
+                 vx::host::usageText().toLocal8Bit().constData());
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The tour runs without a display.
-    bool headless = false;
-    for (int i = 1; i < argc; ++i)
-        for (const char* batch : {"--tour", "--help", "--print", "--registry", "--wsdl", "--soap-sample"})
-            if (std::string(argv[i]) == batch) headless = true;
-    if (headless && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Options are read and checked before the GUI application object exists:
+    // made without a display, it aborts in the platform plug-in.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    QString error;
+    const auto options = vx::host::parseOptions(arguments, error);
+    if (!options) return usageError(error);
+    if (options->help) {
+        std::fputs(vx::host::usageText().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    const bool gui = options->gui();
+    if (gui && !displayAvailable())
+        return usageError(QStringLiteral("no display (DISPLAY is not set) for the window"));
+    // Batch work runs without a display. The window falls back to no display at all
+    // rather than abort when the X display cannot be reached; that is reported below.
+    const bool platformChosen = std::getenv("QT_QPA_PLATFORM") != nullptr;
+    if (!platformChosen) {
+        const char* display = std::getenv("DISPLAY");
+        const char* windowing = display && *display ? "xcb;offscreen" : "wayland;offscreen";
+        setenv("QT_QPA_PLATFORM", gui ? windowing : "offscreen", 1);
+    }
     if (!std::getenv("LANG") || std::string(std::getenv("LANG")).empty()) setenv("LANG", "pt_BR.UTF-8", 1);
     if (!std::getenv("XDG_RUNTIME_DIR")) {
         const std::string dir = "/tmp/vorex-runtime-" + std::to_string(getuid());
@@ -134,32 +166,23 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    if (gui && !platformChosen && QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return usageError(QStringLiteral("cannot open the display for the window"));
     QApplication::setApplicationName(QStringLiteral("vorex-host"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vorex"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-
-    QString error;
-    const auto options = vx::host::parseOptions(QApplication::arguments(), error);
-    if (!options) {
-        std::fprintf(stderr, "vorex-host: %s\n%s", error.toLocal8Bit().constData(),
-                     vx::host::usageText().toLocal8Bit().constData());
-        return 2;
-    }
-    if (options->help) {
-        std::fputs(vx::host::usageText().toLocal8Bit().constData(), stdout);
-        return 0;
-    }
-    const bool gui = options->tourDir.isEmpty() && options->printLayout.isEmpty() && !options->soapTool();
     // Number and date formats of the module and the host.
     const QLocale locale(options->locale);
     QLocale::setDefault(locale);
     vx::db::FormatSettings::current() = vx::db::FormatSettings::fromLocale(locale);
     try {
         if (options->soapTool()) return runSoapTool(*options);
-        if (vx::host::ensureDemoDatabase(options->db, options->scale, options->seed))
-            std::fprintf(stderr, "vorex-host: created the demo database %s\n",
-                         QDir(options->db).absolutePath().toLocal8Bit().constData());
-        vx::host::HostSession session(*options, vx::host::ensureRolePassword());
+        const vx::host::PreparedDatabase database =
+            vx::host::prepareDatabase(options->db, options->scale, options->seed);
+        if (database.created)
+            std::fprintf(stderr, "vorex-host: banco de dados de demonstração criado em %s\n",
+                         QFileInfo(options->db).absoluteFilePath().toLocal8Bit().constData());
+        vx::host::HostSession session(*options, database.rolePassword);
         session.writeHandOver(*options);
         const auto module = std::make_unique<vx::host::ModuleLoader>(
             options->modulePath.isEmpty() ? vx::host::ModuleLoader::defaultPath() : options->modulePath);
@@ -173,7 +196,14 @@ int main(int argc, char** argv) {
         }
         window.show();
         return app.exec();
+    } catch (const vx::EDatabaseFileError& e) {
+        return fail(vx::host::fileProblemMessage(e), gui);
     } catch (const vx::Exception& e) {
+        // A well-formed password that the database does not take.
+        if (e.message().startsWith(QLatin1String("ORA-01979")))
+            return fail(QStringLiteral("A senha do papel do banco não confere com a do banco %1. ").arg(options->db) +
+                            vx::host::rolePasswordHelp(),
+                        gui);
         return fail(e.message(), gui);
     } catch (const std::exception& e) {
         return fail(QString::fromLocal8Bit(e.what()), gui);

@@ -37,6 +37,34 @@ public:
     ~EDatabaseError() override;
 };
 
+// A database file that cannot be used as it is. Reported as the file problem
+// it is (callers word it in their user's language), never as a server error;
+// nothing has been written to the file or beside it.
+class VX_EXCEPTION_API EDatabaseFileError : public EDatabaseError {
+public:
+    enum class Problem {
+        Missing,        // the file does not exist (and is not to be created)
+        MissingFolder,  // its folder does not exist
+        Folder,         // the path is a folder
+        Unreadable,     // the file cannot be read (`detail` says why)
+        Unwritable,     // a new file cannot be made in its folder
+        NotADatabase,   // not an application database: another file, empty, or unfinished
+    };
+    // `systemError`: the errno value behind the problem, 0 when there is none.
+    EDatabaseFileError(Problem problem, const std::string& path, const std::string& detail = {}, int systemError = 0);
+    ~EDatabaseFileError() override;
+    Problem problem() const { return problem_; }
+    const std::string& path() const { return path_; }
+    const std::string& detail() const { return detail_; }
+    int systemError() const { return systemError_; }
+
+private:
+    Problem problem_;
+    std::string path_;
+    std::string detail_;
+    int systemError_;
+};
+
 // The silent abort: an operation that has already told the user ends with it,
 // and nobody shows anything more.
 class VX_EXCEPTION_API EAbort : public Exception {

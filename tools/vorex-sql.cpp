@@ -31,7 +31,8 @@ void usage(std::FILE* out) {
         "Usage: vorex-sql --db FILE [--user NAME] [--param NAME=VALUE]... [--nparam NAME=NUMBER]...\n"
         "                 [-e STATEMENT]\n"
         "Runs statements of the application's SQL dialect on FILE.\n"
-        "  --db FILE          the database file (it must exist)\n"
+        "  --db FILE          the application database file; it must exist (this tool never makes\n"
+        "                     one), and a file that cannot be written is opened read-only\n"
         "  --user NAME        the session user (USER); default DEMO\n"
         "  --param N=V        binds :N to the text V\n"
         "  --nparam N=X       binds :N to the number X (decimal point '.')\n"
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
     }
     try {
         Connection connection(Connection::Options{db, user, false});
+        if (connection.readOnly()) std::cerr << "vorex-sql: " << db << " is read-only: opened for reading only\n";
         if (haveStatement) {
             print(connection.execute(statement, params));
         } else {
@@ -133,6 +135,9 @@ int main(int argc, char** argv) {
                 print(rs);
             });
         }
+    } catch (const vx::EDatabaseFileError& e) {
+        std::cerr << "vorex-sql: " << e.message().toStdString() << "\n";
+        return 1;
     } catch (const vx::Exception& e) {
         std::cerr << e.message().toStdString() << "\n";
         return 1;

@@ -42,14 +42,20 @@ std::string registryListing() {
 
 void writeWsdl(const QString& dir) {
     if (!QDir().mkpath(dir)) throw SoapError(QStringLiteral("Cannot create the folder %1").arg(dir));
+    const auto save = [&dir](const QString& name, const QByteArray& bytes) {
+        QSaveFile file(QDir(dir).filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
+            throw SoapError(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
+    };
     const InterfaceRegistry& interfaces = interfaceRegistry();
+    bool encoded = false;
     for (int i = 0; i < interfaces.size(); ++i) {
         const InterfaceInfo& iface = interfaces.at(i);
-        QSaveFile file(QDir(dir).filePath(iface.name() + QStringLiteral(".wsdl")));
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write(wsdlDocument(iface, typeRegistry(), placeholderEndpoint(iface.name()))) < 0 || !file.commit())
-            throw SoapError(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
+        save(iface.name() + QStringLiteral(".wsdl"), wsdlDocument(iface, typeRegistry(), placeholderEndpoint(iface.name())));
+        encoded = encoded || iface.style() == InvokeStyle::Rpc;
     }
+    // The encoded interfaces import it from beside them.
+    if (encoded) save(QLatin1String(kSoapEncodingSchemaFile), soapEncodingSchema());
 }
 
 std::string sampleEnvelope(const QString& iface, const QString& op) {

@@ -62,8 +62,21 @@ void SampleValues::fill(Record& record) {
 }
 
 void SampleValues::fill(Call& call) {
-    for (const ParamInfo& p : call.operation().params)
-        if (p.sent()) call.set(p.name, sample(*p.type, p.info.flags, p.info.ns));
+    const bool document = call.iface().style() == InvokeStyle::Document;
+    for (const ParamInfo& p : call.operation().params) {
+        if (!p.sent()) continue;
+        Value v = sample(*p.type, p.info.flags, p.info.ns);
+        // A required part in another namespace refers to that schema's element. When
+        // its record is left unfilled (the budget is spent) it goes as an empty
+        // element: strict peers refuse a nil marker on such a reference.
+        const int flags = p.info.flags;
+        const bool reference = document && !(flags & FieldFlag::Unqualified) && !p.info.ns.isEmpty() &&
+                               p.info.ns != call.iface().ns();
+        if (isNull(v) && reference && !(flags & FieldFlag::Optional) && flags & FieldFlag::Nillable &&
+            p.type->kind() == TypeKind::Record)
+            v = static_cast<const RecordType&>(*p.type).create();
+        call.set(p.name, std::move(v));
+    }
 }
 
 }  // namespace vx::soap

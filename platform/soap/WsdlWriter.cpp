@@ -57,6 +57,7 @@ private:
                           const QString& itemName, bool optional);
     void addGlobalElement(const QString& ns, ElementDecl decl);
 
+    std::vector<const Schema*> schemasInImportOrder() const;
     void writeSchema(const Schema& s);
     void writeType(const TypeInfo& type);
     void writeRecord(const RecordType& type);
@@ -365,6 +366,26 @@ void WsdlGenerator::writeType(const TypeInfo& type) {
     }
 }
 
+// The schemas with content, each after the ones it imports where the imports
+// allow it (a cycle keeps the order of collection), since some loaders build
+// the schemas of a document one by one in document order.
+std::vector<const Schema*> WsdlGenerator::schemasInImportOrder() const {
+    std::vector<const Schema*> order;
+    QSet<QString> placed, visiting;
+    std::function<void(const Schema&)> place = [&](const Schema& s) {
+        if (placed.contains(s.ns) || visiting.contains(s.ns)) return;
+        visiting.insert(s.ns);
+        for (const QString& ns : s.imports)
+            for (const Schema& other : schemas_)
+                if (other.ns == ns) place(other);
+        visiting.remove(s.ns);
+        placed.insert(s.ns);
+        if (!s.types.empty() || !s.elements.empty()) order.push_back(&s);
+    };
+    for (const Schema& s : schemas_) place(s);
+    return order;
+}
+
 void WsdlGenerator::writeSchema(const Schema& s) {
     // Every prefix the schema uses is declared on it, so that it stands alone. The
     // parent's start tag is closed first: declarations made while it is open go to it.
@@ -379,6 +400,7 @@ void WsdlGenerator::writeSchema(const Schema& s) {
     for (const QString& ns : s.imports) {
         out_.writeEmptyElement(QString(xmlns::kSchema), QStringLiteral("import"));
         out_.writeAttribute(QStringLiteral("namespace"), ns);
+        if (ns == xmlns::kEncoding) out_.writeAttribute(QStringLiteral("schemaLocation"), QLatin1String(kSoapEncodingSchemaFile));
     }
     for (const TypeInfo* t : s.types) writeType(*t);
     for (const ElementDecl& e : s.elements) {
@@ -407,8 +429,7 @@ void WsdlGenerator::writeDefinitions(const QString& endpoint) {
     out_.writeAttribute(QStringLiteral("targetNamespace"), iface_.ns());
 
     out_.writeStartElement(QString(xmlns::kWsdl), QStringLiteral("types"));
-    for (const Schema& s : schemas_)
-        if (!s.types.empty() || !s.elements.empty()) writeSchema(s);
+    for (const Schema* s : schemasInImportOrder()) writeSchema(*s);
     out_.writeEndElement();
 
     const auto message = [this](const QString& name) {
@@ -510,6 +531,41 @@ QByteArray WsdlGenerator::generate(const QString& endpoint) {
 
 QByteArray wsdlDocument(const InterfaceInfo& iface, const TypeRegistry& types, const QString& endpoint) {
     return WsdlGenerator(iface, types).generate(endpoint);
+}
+
+QByteArray soapEncodingSchema() {
+    // Written for offline tools, which cannot fetch the schema from its namespace's address.
+    return QByteArrayLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<xsd:schema xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"\n"
+        "            xmlns:tns=\"http://schemas.xmlsoap.org/soap/encoding/\"\n"
+        "            targetNamespace=\"http://schemas.xmlsoap.org/soap/encoding/\">\n"
+        "  <xsd:attributeGroup name=\"commonAttributes\">\n"
+        "    <xsd:attribute name=\"id\" type=\"xsd:ID\"/>\n"
+        "    <xsd:attribute name=\"href\" type=\"xsd:anyURI\"/>\n"
+        "    <xsd:anyAttribute namespace=\"##other\" processContents=\"lax\"/>\n"
+        "  </xsd:attributeGroup>\n"
+        "  <xsd:attribute name=\"arrayType\" type=\"xsd:string\"/>\n"
+        "  <xsd:attribute name=\"offset\" type=\"xsd:string\"/>\n"
+        "  <xsd:attribute name=\"position\" type=\"xsd:string\"/>\n"
+        "  <xsd:attributeGroup name=\"arrayAttributes\">\n"
+        "    <xsd:attribute ref=\"tns:arrayType\"/>\n"
+        "    <xsd:attribute ref=\"tns:offset\"/>\n"
+        "  </xsd:attributeGroup>\n"
+        "  <xsd:complexType name=\"Array\">\n"
+        "    <xsd:sequence>\n"
+        "      <xsd:any namespace=\"##any\" minOccurs=\"0\" maxOccurs=\"unbounded\" processContents=\"lax\"/>\n"
+        "    </xsd:sequence>\n"
+        "    <xsd:attributeGroup ref=\"tns:arrayAttributes\"/>\n"
+        "    <xsd:attributeGroup ref=\"tns:commonAttributes\"/>\n"
+        "  </xsd:complexType>\n"
+        "  <xsd:complexType name=\"Struct\">\n"
+        "    <xsd:sequence>\n"
+        "      <xsd:any namespace=\"##any\" minOccurs=\"0\" maxOccurs=\"unbounded\" processContents=\"lax\"/>\n"
+        "    </xsd:sequence>\n"
+        "    <xsd:attributeGroup ref=\"tns:commonAttributes\"/>\n"
+        "  </xsd:complexType>\n"
+        "</xsd:schema>\n");
 }
 
 }  // namespace vx::soap

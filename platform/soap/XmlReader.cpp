@@ -33,6 +33,11 @@ void XmlValueReader::checkWellFormed() const {
     if (in_.hasError()) fail(QStringLiteral("the XML is not well-formed: %1").arg(in_.errorString()));
 }
 
+void XmlValueReader::checkText(qsizetype size, QStringView element) const {
+    if (size > limits_.maxTextChars)
+        fail(QStringLiteral("element '%1' holds more than %2 characters").arg(element).arg(limits_.maxTextChars));
+}
+
 const RecordType& XmlValueReader::actualRecordType(const RecordType& declared) const {
     if (!types_) return declared;
     const QXmlStreamAttributes attributes = in_.attributes();
@@ -55,6 +60,7 @@ const RecordType& XmlValueReader::actualRecordType(const RecordType& declared) c
 }
 
 QString XmlValueReader::capture(bool outer) {
+    const QString element = in_.name().toString();
     QString xml;
     QString plain;
     bool hadElements = outer;
@@ -90,6 +96,7 @@ QString XmlValueReader::capture(bool outer) {
         } else if (token == QXmlStreamReader::Characters) {
             out.writeCharacters(in_.text().toString());
             plain += in_.text();
+            checkText(xml.size(), element);
         } else if (token == QXmlStreamReader::EndDocument || token == QXmlStreamReader::Invalid) {
             checkWellFormed();
             fail(QStringLiteral("the document ends inside an element"));
@@ -159,6 +166,7 @@ XmlValueReader::Begun XmlValueReader::begin(const TypeInfo& type, int flags) {
             fail(QStringLiteral("element '%1' holds elements where %2 text is expected").arg(element, type.xmlName()));
         checkWellFormed();
     }
+    checkText(text.size(), element);
     QString error;
     auto v = valueFromText(type, text, &error);
     if (!v) fail(QStringLiteral("element '%1': %2").arg(element, error));
@@ -221,15 +229,38 @@ Value XmlValueReader::readElement(const TypeInfo& type, int flags) {
     return root;
 }
 
-std::unique_ptr<Record> recordFromXml(const RecordType& type, const QByteArray& xml) {
-    QXmlStreamReader in(xml);
-    while (!in.atEnd() && in.readNext() != QXmlStreamReader::StartElement) {
+namespace {
+
+[[noreturn]] void documentError(const QXmlStreamReader& in, const QString& what) {
+    throw SoapError(QStringLiteral("Line %1, column %2: %3").arg(in.lineNumber()).arg(in.columnNumber()).arg(what));
+}
+
+// Checks the document's size and moves to its root element. A document type
+// declaration is refused: SOAP messages carry none, and it is where entities
+// that expand without bound would be declared.
+void startDocument(QXmlStreamReader& in, const QByteArray& xml, const ReadLimits& limits) {
+    if (xml.size() > limits.maxDocumentBytes)
+        throw SoapError(QStringLiteral("The document has %1 bytes; at most %2 are read")
+                            .arg(xml.size())
+                            .arg(limits.maxDocumentBytes));
+    while (!in.atEnd()) {
+        const auto token = in.readNext();
+        if (token == QXmlStreamReader::DTD)
+            documentError(in, QStringLiteral("a document type declaration is not allowed in a SOAP message"));
+        if (token == QXmlStreamReader::StartElement) return;
     }
+}
+
+}  // namespace
+
+std::unique_ptr<Record> recordFromXml(const RecordType& type, const QByteArray& xml, const ReadLimits& limits) {
+    QXmlStreamReader in(xml);
+    startDocument(in, xml, limits);
     if (in.hasError() || !in.isStartElement())
         throw SoapError(QStringLiteral("Line %1: the XML is not well-formed: %2")
                             .arg(in.lineNumber())
                             .arg(in.hasError() ? in.errorString() : QStringLiteral("no root element")));
-    XmlValueReader reader(in, &typeRegistry());
+    XmlValueReader reader(in, &typeRegistry(), limits);
     Value v = reader.readElement(type, FieldFlag::Nillable);
     while (!in.atEnd()) in.readNext();
     if (in.hasError())
@@ -256,17 +287,40 @@ bool nextChild(QXmlStreamReader& in) {
     return false;
 }
 
-[[noreturn]] void responseError(const QXmlStreamReader& in, const QString& what) {
-    throw SoapError(QStringLiteral("Line %1, column %2: %3").arg(in.lineNumber()).arg(in.columnNumber()).arg(what));
+[[noreturn]] void responseError(const QXmlStreamReader& in, const QString& what) { documentError(in, what); }
+
+// Reads to the end of the current element without recursion, under the nesting
+// limit of records; `text` (optional) collects the text of the element and of
+// every element below it.
+void readThrough(QXmlStreamReader& in, const ReadLimits& limits, QString* text = nullptr) {
+    const QString element = in.name().toString();
+    int depth = 0;
+    while (!in.atEnd()) {
+        const auto token = in.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (++depth >= XmlValueReader::kMaxDepth)
+                responseError(in, QStringLiteral("element '%1' is nested deeper than %2 levels")
+                                      .arg(in.name())
+                                      .arg(XmlValueReader::kMaxDepth));
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth-- == 0) return;
+        } else if (text && token == QXmlStreamReader::Characters) {
+            *text += in.text();
+            if (text->size() > limits.maxTextChars)
+                responseError(in, QStringLiteral("element '%1' holds more than %2 characters")
+                                      .arg(element)
+                                      .arg(limits.maxTextChars));
+        }
+    }
 }
 
-void readFault(QXmlStreamReader& in) {
+void readFault(QXmlStreamReader& in, const ReadLimits& limits) {
     QString code, text;
     while (nextChild(in)) {
-        const QString name = in.name().toString();
-        if (name == u"faultcode") code = in.readElementText(QXmlStreamReader::IncludeChildElements);
-        else if (name == u"faultstring") text = in.readElementText(QXmlStreamReader::IncludeChildElements);
-        else in.skipCurrentElement();
+        const QStringView name = in.name();
+        if (name == u"faultcode") readThrough(in, limits, &code);
+        else if (name == u"faultstring") readThrough(in, limits, &text);
+        else readThrough(in, limits);
     }
     if (in.hasError()) responseError(in, QStringLiteral("the XML is not well-formed: %1").arg(in.errorString()));
     throw SoapFault(code.trimmed(), text.trimmed());
@@ -274,13 +328,13 @@ void readFault(QXmlStreamReader& in) {
 
 }  // namespace
 
-Response readResponse(const InterfaceInfo& iface, const OperationInfo& operation, const QByteArray& xml) {
+Response readResponse(const InterfaceInfo& iface, const OperationInfo& operation, const QByteArray& xml,
+                      const ReadLimits& limits) {
     QXmlStreamReader in(xml);
     const auto wellFormed = [&] {
         if (in.hasError()) responseError(in, QStringLiteral("the XML is not well-formed: %1").arg(in.errorString()));
     };
-    while (!in.atEnd() && in.readNext() != QXmlStreamReader::StartElement) {
-    }
+    startDocument(in, xml, limits);
     wellFormed();
     if (!in.isStartElement() || in.name() != u"Envelope")
         responseError(in, QStringLiteral("element '%1' is not a SOAP envelope").arg(in.name()));
@@ -290,13 +344,13 @@ Response readResponse(const InterfaceInfo& iface, const OperationInfo& operation
     const QString returnName = operation.returnElementName(iface.style());
     while (nextChild(in)) {
         if (in.name() != u"Body") {
-            in.skipCurrentElement();  // headers
+            readThrough(in, limits);  // headers
             continue;
         }
         bodySeen = true;
         if (!nextChild(in)) break;
-        if (in.name() == u"Fault") readFault(in);
-        XmlValueReader reader(in, &typeRegistry());
+        if (in.name() == u"Fault") readFault(in, limits);
+        XmlValueReader reader(in, &typeRegistry(), limits);
         bool resultRead = false;
         while (nextChild(in)) {
             const QString name = in.name().toString();
@@ -309,7 +363,7 @@ Response readResponse(const InterfaceInfo& iface, const OperationInfo& operation
                 response.result = reader.readElement(*operation.result, flags);
                 resultRead = true;
             } else {
-                in.skipCurrentElement();
+                readThrough(in, limits);
             }
             wellFormed();
         }

@@ -22,12 +22,21 @@ namespace vx::soap {
 class Record;
 class TypeRegistry;
 
+// How much one document may make the reader hold. A SOAP message carries no
+// document type declaration (so no entity of its own can expand), and these
+// caps bound what is left: the document's size and the text of one value.
+struct ReadLimits {
+    qsizetype maxDocumentBytes = 64 * 1024 * 1024;
+    qsizetype maxTextChars = 16 * 1024 * 1024;
+};
+
 class XmlValueReader {
 public:
     static constexpr int kMaxDepth = 256;
 
     // `types` resolves xsi:type to derived record classes (null: not resolved).
-    explicit XmlValueReader(QXmlStreamReader& in, const TypeRegistry* types = nullptr) : in_(in), types_(types) {}
+    explicit XmlValueReader(QXmlStreamReader& in, const TypeRegistry* types = nullptr, const ReadLimits& limits = {})
+        : in_(in), types_(types), limits_(limits) {}
 
     // Reads the element at which the reader stands (a start element) as a value of
     // `type`; returns with the reader at that element's end.
@@ -41,13 +50,15 @@ private:
     QString capture(bool outer);
     [[noreturn]] void fail(const QString& message) const;
     void checkWellFormed() const;
+    void checkText(qsizetype size, QStringView element) const;
 
     QXmlStreamReader& in_;
     const TypeRegistry* types_;
+    ReadLimits limits_;
 };
 
 // A record from a document whose root element is the record.
-std::unique_ptr<Record> recordFromXml(const RecordType& type, const QByteArray& xml);
+std::unique_ptr<Record> recordFromXml(const RecordType& type, const QByteArray& xml, const ReadLimits& limits = {});
 
 // What a response carried back: the result and the out and in-out parameters by name.
 struct Response {
@@ -57,6 +68,7 @@ struct Response {
 };
 
 // Reads a SOAP 1.1 response of `operation`; a SOAP fault is thrown as SoapFault.
-Response readResponse(const InterfaceInfo& iface, const OperationInfo& operation, const QByteArray& xml);
+Response readResponse(const InterfaceInfo& iface, const OperationInfo& operation, const QByteArray& xml,
+                      const ReadLimits& limits = {});
 
 }  // namespace vx::soap

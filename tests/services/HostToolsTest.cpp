@@ -10,6 +10,9 @@
 #include "platform/soap/Call.h"
 #include "platform/soap/SampleValues.h"
 #include "platform/soap/SoapError.h"
+#include "platform/soap/WsdlWriter.h"
+#include "platform/soap/TypeRegistry.h"
+#include "platform/soap/InterfaceRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +48,18 @@ TEST_F(HostToolsTest, WritesOneWsdlPerInterface) {
     const QByteArray atm = readFile(QDir(out).filePath(QStringLiteral("ATMWebSvrPortType.wsdl")));
     EXPECT_TRUE(atm.contains("soapAction=\"urn:ATMWebSvr#averbaATM\" style=\"rpc\""));
     EXPECT_THROW(writeWsdl(QStringLiteral("/proc/no/such/folder")), SoapError);
+    // Encoded arrays refer to the SOAP encoding schema, shipped beside the documents for offline tools.
+    EXPECT_EQ(readFile(QDir(out).filePath(QLatin1String(kSoapEncodingSchemaFile))), soapEncodingSchema());
+    int encoded = 0;
+    for (const QString& f : files) {
+        const QByteArray wsdl = readFile(QDir(out).filePath(f));
+        if (!wsdl.contains("soapenc:Array")) continue;
+        ++encoded;
+        EXPECT_TRUE(wsdl.contains("<xsd:import namespace=\"http://schemas.xmlsoap.org/soap/encoding/\" "
+                                  "schemaLocation=\"soap-encoding.xsd\"/>"))
+            << f.toStdString();
+    }
+    EXPECT_GT(encoded, 0);
 }
 
 class WsdlValidation : public ServicesFixture, public ::testing::WithParamInterface<const char*> {};
@@ -98,6 +113,82 @@ TEST_F(HostToolsTest, EverySampleEnvelopeReadsAsXml) {
             QXmlStreamReader in(envelope);
             while (!in.atEnd()) in.readNext();
             EXPECT_FALSE(in.hasError()) << i.name().toStdString() << "." << o.name.toStdString();
+        }
+    }
+}
+
+TEST_F(HostToolsTest, RequiredReferencesInSamplesCarryNoNilMarker) {
+    // A part in another namespace is a reference to that schema's element; strict
+    // peers refuse a nil marker on it, so an unfilled record goes as an empty element.
+    int references = 0;
+    for (int k = 0; k < interfaceRegistry().size(); ++k) {
+        const InterfaceInfo& i = interfaceRegistry().at(k);
+        if (i.style() != InvokeStyle::Document) continue;
+        for (const OperationInfo& o : i.operations()) {
+            QStringList required;
+            for (const ParamInfo& p : o.params)
+                if (p.sent() && !(p.info.flags & (FieldFlag::Optional | FieldFlag::Unqualified)) && !p.info.ns.isEmpty() &&
+                    p.info.ns != i.ns())
+                    required << p.name;
+            if (required.isEmpty()) continue;
+            QXmlStreamReader in(QByteArray::fromStdString(sampleEnvelope(i.name(), o.name)));
+            int depth = 0;
+            while (!in.atEnd()) {
+                const auto token = in.readNext();
+                if (token == QXmlStreamReader::EndElement) --depth;
+                if (token != QXmlStreamReader::StartElement || ++depth != 4 || !required.contains(in.name())) continue;
+                ++references;
+                EXPECT_TRUE(in.attributes().value(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"),
+                                                  QStringLiteral("nil")).isEmpty())
+                    << i.name().toStdString() << "." << o.name.toStdString() << ": " << in.name().toString().toStdString();
+            }
+        }
+    }
+    EXPECT_GT(references, 0);
+}
+
+TEST_F(HostToolsTest, EverySchemaComesAfterTheSchemasItImportsUnlessTheyImportItBack) {
+    const QString xsd = QStringLiteral("http://www.w3.org/2001/XMLSchema");
+    for (int k = 0; k < interfaceRegistry().size(); ++k) {
+        const InterfaceInfo& i = interfaceRegistry().at(k);
+        // The inline schemas in document order, with what each imports.
+        std::vector<std::pair<QString, QStringList>> schemas;
+        QXmlStreamReader in(wsdlDocument(i, typeRegistry(), placeholderEndpoint(i.name())));
+        while (!in.atEnd()) {
+            if (in.readNext() != QXmlStreamReader::StartElement || in.namespaceUri() != xsd) continue;
+            if (in.name() == u"schema") schemas.emplace_back(in.attributes().value(QStringLiteral("targetNamespace")).toString(), QStringList());
+            else if (in.name() == u"import" && !schemas.empty())
+                schemas.back().second << in.attributes().value(QStringLiteral("namespace")).toString();
+        }
+        ASSERT_FALSE(in.hasError());
+        const auto indexOf = [&](const QString& ns) {
+            for (std::size_t s = 0; s < schemas.size(); ++s)
+                if (schemas[s].first == ns) return static_cast<int>(s);
+            return -1;
+        };
+        // Whether schema `from` imports `to`, directly or through others.
+        const auto reaches = [&](int from, int to) {
+            std::vector<int> pending{from};
+            std::vector<bool> seen(schemas.size());
+            while (!pending.empty()) {
+                const int at = pending.back();
+                pending.pop_back();
+                if (at == to) return true;
+                if (seen[at]) continue;
+                seen[at] = true;
+                for (const QString& ns : schemas[at].second)
+                    if (const int next = indexOf(ns); next >= 0) pending.push_back(next);
+            }
+            return false;
+        };
+        for (std::size_t s = 0; s < schemas.size(); ++s) {
+            for (const QString& ns : schemas[s].second) {
+                const int imported = indexOf(ns);
+                if (imported <= static_cast<int>(s)) continue;
+                EXPECT_TRUE(reaches(imported, static_cast<int>(s)))
+                    << i.name().toStdString() << ": " << schemas[s].first.toStdString() << " comes before "
+                    << ns.toStdString() << ", which it imports";
+            }
         }
     }
 }

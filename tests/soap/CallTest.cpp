@@ -117,3 +117,70 @@ TEST_F(CallTest, BrokenResponsesFailClearlyWithoutLeaks) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* const kFaultStart =
+    "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><s:Fault>";
+const char* const kFaultEnd = "</s:Fault></s:Body></s:Envelope>";
+
+TEST_F(CallTest, FaultPartsAreReadWithoutRecursionUnderTheNestingLimit) {
+    const OperationInfo& grava = *iface("IPedidos").operation(u"Grava");
+    // Text of elements inside a part belongs to it.
+    try {
+        readResponse(iface("IPedidos"), grava,
+                     QByteArray(kFaultStart) + "<faultcode>s:<b>Server</b></faultcode><faultstring>Token <i>inválido</i>"
+                                               "</faultstring><detail><x><y/></x></detail>" + kFaultEnd);
+        FAIL();
+    } catch (const SoapFault& f) {
+        EXPECT_EQ(f.code(), "s:Server");
+        EXPECT_EQ(f.text(), QStringLiteral("Token inválido"));
+    }
+    for (const QByteArray part : {"faultcode", "faultstring", "detail"}) {
+        QByteArray xml = QByteArray(kFaultStart) + "<" + part + ">";
+        for (int i = 0; i < 100000; ++i) xml += "<x>";
+        for (int i = 0; i < 100000; ++i) xml += "</x>";
+        xml += "</" + part + ">" + kFaultEnd;
+        try {
+            readResponse(iface("IPedidos"), grava, xml);
+            FAIL() << part.constData();
+        } catch (const SoapFault& f) {
+            ADD_FAILURE() << part.constData() << " read whole: " << f.message().toStdString();
+        } catch (const SoapError& e) {
+            EXPECT_TRUE(e.message().contains(u"nested deeper than 256 levels")) << e.message().toStdString();
+        }
+    }
+}
+
+TEST_F(CallTest, ResponseWithADocumentTypeDeclarationIsRefused) {
+    const QByteArray response =
+        "<?xml version=\"1.0\"?><!DOCTYPE s:Envelope [<!ENTITY t \"Token\">]>"
+        "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><s:Fault>"
+        "<faultcode>s:Server</faultcode><faultstring>&t;</faultstring></s:Fault></s:Body></s:Envelope>";
+    try {
+        readResponse(iface("IPedidos"), *iface("IPedidos").operation(u"Grava"), response);
+        FAIL();
+    } catch (const SoapFault& f) {
+        ADD_FAILURE() << "read: " << f.message().toStdString();
+    } catch (const SoapError& e) {
+        EXPECT_TRUE(e.message().contains(u"document type declaration")) << e.message().toStdString();
+    }
+}
+
+TEST_F(CallTest, ResponseBeyondTheSizeLimitIsRefused) {
+    ReadLimits limits;
+    limits.maxDocumentBytes = 100;
+    const QByteArray response =
+        "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><s:Fault>"
+        "<faultcode>s:Server</faultcode><faultstring>x</faultstring></s:Fault></s:Body></s:Envelope>";
+    try {
+        readResponse(iface("IPedidos"), *iface("IPedidos").operation(u"Grava"), response, limits);
+        FAIL();
+    } catch (const SoapFault& f) {
+        ADD_FAILURE() << "read: " << f.message().toStdString();
+    } catch (const SoapError& e) {
+        EXPECT_TRUE(e.message().contains(u"at most 100 are read")) << e.message().toStdString();
+    }
+}
+
+}  // namespace

@@ -4,6 +4,8 @@
 // `xmllint --schema`, and optional instance documents are validated against them.
 // Header-only: shared by the tests of the SOAP layer and of the services.
 
+#include "platform/soap/WsdlWriter.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -40,15 +42,10 @@ public:
                     files_.insert(in.attributes().value(QStringLiteral("targetNamespace")).toString(),
                                   QStringLiteral("schema%1.xsd").arg(files_.size()));
         }
-        files_.insert(QStringLiteral("http://schemas.xmlsoap.org/soap/encoding/"), QStringLiteral("soapenc.xsd"));
-        writeFile(QStringLiteral("soapenc.xsd"),
-                  "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
-                  "targetNamespace=\"http://schemas.xmlsoap.org/soap/encoding/\">"
-                  "<xs:attribute name=\"arrayType\" type=\"xs:string\"/>"
-                  "<xs:complexType name=\"Array\"><xs:sequence><xs:any minOccurs=\"0\" maxOccurs=\"unbounded\" "
-                  "processContents=\"lax\"/></xs:sequence><xs:attribute ref=\"tns:arrayType\" "
-                  "xmlns:tns=\"http://schemas.xmlsoap.org/soap/encoding/\"/><xs:anyAttribute namespace=\"##other\" "
-                  "processContents=\"lax\"/></xs:complexType></xs:schema>");
+        // The SOAP encoding schema as the WSDL writer ships it beside the documents.
+        files_.insert(QStringLiteral("http://schemas.xmlsoap.org/soap/encoding/"),
+                      QLatin1String(vx::soap::kSoapEncodingSchemaFile));
+        writeFile(QLatin1String(vx::soap::kSoapEncodingSchemaFile), vx::soap::soapEncodingSchema());
         // Second pass: copy each schema element with everything below it.
         QXmlStreamReader in(wsdl);
         while (!in.atEnd()) {
@@ -64,9 +61,11 @@ public:
                     for (const auto& d : in.namespaceDeclarations())
                         out.writeNamespace(d.namespaceUri().toString(), d.prefix().toString());
                     out.writeStartElement(in.namespaceUri().toString(), in.name().toString());
+                    const bool import = in.namespaceUri() == xsd && in.name() == u"import";
                     for (const auto& a : in.attributes())
-                        out.writeAttribute(a.namespaceUri().toString(), a.name().toString(), a.value().toString());
-                    if (in.namespaceUri() == xsd && in.name() == u"import") {
+                        if (!import || a.name() != u"schemaLocation")
+                            out.writeAttribute(a.namespaceUri().toString(), a.name().toString(), a.value().toString());
+                    if (import) {
                         const QString imported = in.attributes().value(QStringLiteral("namespace")).toString();
                         if (files_.contains(imported)) out.writeAttribute(QStringLiteral("schemaLocation"), files_[imported]);
                     }

@@ -146,3 +146,55 @@ TEST_F(XmlReadTest, NestingBeyondTheLimitFailsWithoutCrashOrLeak) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(XmlReadTest, DocumentTypeDeclarationIsRefused) {
+    // Its entities would expand on reading; a SOAP message never carries one.
+    const QByteArray xml = QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE p:Pedido [<!ENTITY a \"aaaaaaaaaa\">"
+                                      "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>\n") +
+                           pedido("<Obs>&b;&b;</Obs>");
+    try {
+        recordFromXml(record("Pedido"), xml);
+        FAIL() << "a document with a DTD was read";
+    } catch (const SoapError& e) {
+        EXPECT_TRUE(e.message().contains(u"document type declaration")) << e.message().toStdString();
+    }
+    EXPECT_EQ(liveRecords(), 0);
+}
+
+struct LimitCase {
+    const char* name;
+    QByteArray body;
+    const char* message;  // empty: read
+};
+
+class XmlReadLimits : public SoapFixture, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(XmlReadLimits, TextAndDocumentSizeAreCapped) {
+    ReadLimits limits;
+    limits.maxTextChars = 100;
+    limits.maxDocumentBytes = 4000;
+    const LimitCase& c = GetParam();
+    try {
+        auto r = recordFromXml(record("Pedido"), pedido(c.body.constData()), limits);
+        EXPECT_STREQ(c.message, "") << "read beyond a limit";
+        EXPECT_TRUE(r);
+    } catch (const SoapError& e) {
+        EXPECT_TRUE(*c.message && e.message().contains(QLatin1String(c.message))) << e.message().toStdString();
+    }
+    EXPECT_EQ(liveRecords(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, XmlReadLimits,
+    ::testing::Values(
+        LimitCase{"TextAtTheLimit", "<Obs>" + QByteArray(100, 'x') + "</Obs>", ""},
+        LimitCase{"TextBeyond", "<Obs>" + QByteArray(101, 'x') + "</Obs>", "'Obs' holds more than 100 characters"},
+        LimitCase{"UntypedTextBeyond", "<p:Extra>" + QByteArray(101, 'x') + "</p:Extra>",
+                  "'Extra' holds more than 100 characters"},
+        LimitCase{"DocumentBeyond", "<Obs>x</Obs>" + QByteArray(4000, ' '),
+                  "at most 4000 are read"}),
+    [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

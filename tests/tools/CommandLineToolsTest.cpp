@@ -1,29 +1,17 @@
 // The administrators' tools, run as programs: vorex-dbgen and vorex-sql.
 #include "support/TestDatabase.h"
 
+#include "tools/ToolRun.h"
+
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
 
-struct ToolRun {
-    int code = -1;
-    QString out, err;
-};
-
-ToolRun run(const QString& program, const QStringList& args, const QByteArray& input = {},
-        const QStringList& environment = {}) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& kv : environment) env.insert(kv.section('=', 0, 0), kv.section('=', 1));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(VOREX_BIN_DIR "/") + program, args);
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(120000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+vx::test::ToolRun run(const QString& program, const QStringList& args, const QByteArray& input = {},
+                      const QStringList& environment = {}) {
+    return vx::test::runTool(program, args, input, {environment, {}, false});
 }
 
 }  // namespace
@@ -31,7 +19,7 @@ ToolRun run(const QString& program, const QStringList& args, const QByteArray& i
 TEST(VorexSql, QueryRowsComeOutAsATabSeparatedTable) {
     vx::test::TestDatabase db;
     db.exec("INSERT INTO VOREX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (7, 'Linha\tcom tab');");
-    const ToolRun r = run("vorex-sql", {"--db", QString::fromStdString(db.path()), "--nparam", "c=7", "-e",
+    const vx::test::ToolRun r = run("vorex-sql", {"--db", QString::fromStdString(db.path()), "--nparam", "c=7", "-e",
                                     "select codigo_empresa, razao_social from vorex_fis.empresa where codigo_empresa = :c"});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "CODIGO_EMPRESA\tRAZAO_SOCIAL\n7\tLinha\\tcom tab\n");
@@ -47,21 +35,22 @@ TEST(VorexSql, ScriptRunsStatementsAndSlashTerminatedBlocks) {
         "/\n"
         "select descricao from vorex_fin.grupo_regiao_venda;\n"
         "select vorex.pkg_vorex.get_empresa e from dual;\n";
-    const ToolRun r = run("vorex-sql", {"--db", QString::fromStdString(db.path()), "--param", "nome=Sul"}, script);
+    const vx::test::ToolRun r = run("vorex-sql", {"--db", QString::fromStdString(db.path()), "--param", "nome=Sul"}, script);
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "DESCRICAO\nSul\n\nE\n3\n");
 }
 
 TEST(VorexSql, ErrorsComeBackAsOracleTextWithFailureExit) {
     vx::test::TestDatabase db;
-    const ToolRun bad = run("vorex-sql", {"--db", QString::fromStdString(db.path()), "-e", "select * from vorex.nada"});
+    const vx::test::ToolRun bad = run("vorex-sql", {"--db", QString::fromStdString(db.path()), "-e", "select * from vorex.nada"});
     EXPECT_NE(bad.code, 0);
     EXPECT_EQ(bad.err.trimmed(), "ORA-00942: table or view does not exist");
-    const ToolRun number = run("vorex-sql", {"--db", QString::fromStdString(db.path()), "--nparam", "x=abc", "-e", "select 1 from dual"});
+    const vx::test::ToolRun number = run("vorex-sql", {"--db", QString::fromStdString(db.path()), "--nparam", "x=abc", "-e", "select 1 from dual"});
     EXPECT_NE(number.code, 0);
-    const ToolRun missing = run("vorex-sql", {"--db", "/nonexistent/file.db", "-e", "select 1 from dual"});
+    // A missing file is a file problem, not a server error.
+    const vx::test::ToolRun missing = run("vorex-sql", {"--db", "/nonexistent/file.db", "-e", "select 1 from dual"});
     EXPECT_NE(missing.code, 0);
-    EXPECT_TRUE(missing.err.startsWith("ORA-12154")) << missing.err.toStdString();
+    EXPECT_EQ(missing.err.trimmed(), "vorex-sql: the folder of /nonexistent/file.db does not exist");
 }
 
 TEST(VorexDbgen, SameSeedSameDataAndEveryCaseCovered) {
@@ -71,8 +60,8 @@ TEST(VorexDbgen, SameSeedSameDataAndEveryCaseCovered) {
     ASSERT_EQ(run("vorex-dbgen", {"--db", a, "--scale", "1", "--seed", "7"}, {}, env).code, 0);
     ASSERT_EQ(run("vorex-dbgen", {"--db", b, "--scale", "1", "--seed", "7"}, {}, env).code, 0);
     const QString dump = "select numero_ctrc, quempaga, observacao from vorex_pec.frete_ctrc order by numero_ctrc";
-    const ToolRun da = run("vorex-sql", {"--db", a, "-e", dump});
-    const ToolRun dbb = run("vorex-sql", {"--db", b, "-e", dump});
+    const vx::test::ToolRun da = run("vorex-sql", {"--db", a, "-e", dump});
+    const vx::test::ToolRun dbb = run("vorex-sql", {"--db", b, "-e", dump});
     EXPECT_EQ(da.out, dbb.out);
     // The cases the screens and prints need are all there.
     const std::pair<QString, QString> checks[] = {
@@ -85,7 +74,7 @@ TEST(VorexDbgen, SameSeedSameDataAndEveryCaseCovered) {
         {"select count(*) from vorex.config_vorex", "1"},
     };
     for (const auto& [sql, expected] : checks) {
-        const ToolRun r = run("vorex-sql", {"--db", a, "-e", sql});
+        const vx::test::ToolRun r = run("vorex-sql", {"--db", a, "-e", sql});
         ASSERT_EQ(r.code, 0) << sql.toStdString() << r.err.toStdString();
         const QString value = r.out.section('\n', 1, 1);
         if (expected.isEmpty()) EXPECT_GT(value.toInt(), 0) << sql.toStdString();

@@ -1,6 +1,7 @@
 #include "platform/db/sqlite/Connection.h"
 
 #include "platform/Exception.h"
+#include "platform/db/sqlite/DatabaseFile.h"
 #include "platform/db/sqlite/OracleErrors.h"
 #include "platform/db/sqlite/OracleFunctions.h"
 #include "platform/db/sqlite/SequenceStore.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <set>
 
 namespace vx::db::sqlite {
@@ -33,6 +35,22 @@ std::string trim(const std::string& s) {
 }
 
 constexpr int kMaxCallDepth = 32;
+
+// A file path as the path of a "file:" URI.
+std::string uriPath(const std::string& path) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
 
 // Reads a result column into a Variant; date columns and date-shaped text of
 // expressions become dates.
@@ -162,15 +180,38 @@ bool checkRolePassword(const std::string& password, const std::string& stored) {
 
 Connection::Connection(const Options& options)
     : path_(options.path), userName_(upper(options.userName)), catalog_(std::make_unique<CatalogImpl>()) {
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-    if (options.create) flags |= SQLITE_OPEN_CREATE;
-    if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    const bool inMemory = path_.empty() || path_ == ":memory:";
+    bool created = false;
+    int flags = SQLITE_OPEN_NOMUTEX;
+    if (inMemory) {
+        flags |= SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0);
+    } else {
+        // Nothing is opened, let alone written, before the file is known to be ours.
+        const DatabaseFileState state = checkDatabaseFile(path_, options.create);
+        created = !state.exists;
+        readOnly_ = state.readOnly;
+        flags |= readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+        if (created) flags |= SQLITE_OPEN_CREATE;
+    }
+    // A read-only file that nobody is writing (no write-ahead log beside it) is opened
+    // as unchanging: reading it then leaves no -wal or -shm file behind.
+    std::string target = path_;
+    if (readOnly_ && !std::filesystem::exists(path_ + "-wal") && !std::filesystem::exists(path_ + "-shm")) {
+        target = "file:" + uriPath(std::filesystem::absolute(path_).string()) + "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
+    if (sqlite3_open_v2(target.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        const std::string detail = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         db_ = nullptr;
-        throw EDatabaseError("ORA-12154: TNS:could not resolve the connect identifier specified (" + path_ + ")");
+        throw EDatabaseFileError(EDatabaseFileError::Problem::Unreadable, path_, detail);
     }
     try {
-        sequences_ = std::make_unique<SequenceStore>(path_);
+        // The identity goes into the header while the file is still in rollback-journal
+        // mode, so that it is in the main file at once, not in the write-ahead log.
+        if (created) execRaw(db_, ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
+        else if (!inMemory) checkSchemaVersion();
+        if (!readOnly_) sequences_ = std::make_unique<SequenceStore>(path_);
         bootstrap();
         registerOracleFunctions(db_, this);
         loadCatalog();
@@ -189,11 +230,32 @@ Connection::~Connection() {
     }
 }
 
+void Connection::checkSchemaVersion() {
+    // A file with our header but without the version row was never finished.
+    const std::string sql = std::string("SELECT COUNT(*) FROM ") + kSchemaVersionTable;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);
+    bool found = false;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        found = rc == SQLITE_ROW && sqlite3_column_int(stmt, 0) > 0;
+    }
+    const std::string detail = sqlite3_errmsg(db_);
+    const int primary = sqlite3_errcode(db_) & 0xff;
+    sqlite3_finalize(stmt);
+    if (found) return;
+    if (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_PERM || primary == SQLITE_AUTH)
+        throw EDatabaseFileError(EDatabaseFileError::Problem::Unreadable, path_, detail);
+    throw EDatabaseFileError(EDatabaseFileError::Problem::NotADatabase, path_);
+}
+
 void Connection::bootstrap() {
     sqlite3_busy_timeout(db_, 10000);
     sqlite3_extended_result_codes(db_, 1);
     execRaw(db_, "PRAGMA foreign_keys = ON");
     execRaw(db_, "PRAGMA case_sensitive_like = ON");
+    // A read-only file is an application database as it stands: nothing to set up.
+    if (readOnly_) return;
     if (path_ != ":memory:" && !path_.empty()) execRaw(db_, "PRAGMA journal_mode = WAL");
     // The server's own dictionary: DUAL, sequences, stored routines, roles.
     execRaw(db_,
@@ -634,6 +696,7 @@ double Connection::nextSequenceValue(const std::string& name) {
     }
     if (it == catalog_->sequences.end()) throw EDatabaseError("ORA-02289: sequence does not exist");
     const std::string& key = it->first;
+    if (!sequences_) throw EDatabaseError("ORA-16000: database open for read-only access");
     const double v = sequences_->next(key, it->second.start, it->second.increment);
     currval_[key] = v;
     currval_[name] = v;

@@ -59,9 +59,12 @@ public:
     struct Options {
         std::string path;        // database file (":memory:" allowed for throw-away databases)
         std::string userName;    // session user (USER), upper-cased
-        bool create = false;     // create the file when missing
+        bool create = false;     // create the file when missing (its folder must exist)
     };
 
+    // A file must be an application database (see DatabaseFile.h): anything else
+    // is refused with EDatabaseFileError before it is opened. A file that cannot
+    // be written is opened read-only.
     explicit Connection(const Options& options);
     ~Connection();
     Connection(const Connection&) = delete;
@@ -69,6 +72,7 @@ public:
 
     const std::string& path() const { return path_; }
     const std::string& userName() const { return userName_; }
+    bool readOnly() const { return readOnly_; }
 
     // Runs one statement text (Oracle dialect; a block counts as one). Rows of a
     // query are returned; other statements return an empty result. Throws
@@ -123,6 +127,7 @@ public:
 private:
     class CatalogImpl;
 
+    void checkSchemaVersion();
     void bootstrap();
     void registerFunctions();
     void run(const Translation& t, const std::vector<Variant>& values, RowSink* sink);
@@ -149,6 +154,7 @@ private:
     double clockOffsetSeconds_ = 0;
     int callDepth_ = 0;
     int lastChanges_ = 0;
+    bool readOnly_ = false;
 };
 
 // Field type of a declared column type (NUMBER, VARCHAR2(n), DATE, BLOB, CLOB); `size` gets n.
