@@ -2,6 +2,7 @@
 
 #include "host/HostFretesScreen.h"
 #include "host/HostSession.h"
+#include "host/LookupMenu.h"
 #include "host/PrintExports.h"
 #include "platform/Exception.h"
 
@@ -34,6 +35,10 @@ HostMainWindow::HostMainWindow(HostSession& session, const ModuleLoader& module,
             freightScreen().raise();
         });
     }
+
+    pesquisas_ = menuBar()->addMenu(QStringLiteral("&Pesquisas"));
+    pesquisas_->setObjectName(QStringLiteral("MenuPesquisas"));
+    fillLookupMenu(*pesquisas_, *this, [this](const QString& text) { statusBar()->showMessage(text, 10000); });
 
     auto* central = new QLabel(this);  // Qt parent ownership
     central->setAlignment(Qt::AlignCenter);
@@ -77,6 +82,7 @@ void HostMainWindow::printBills(const QString& layout) {
 void HostMainWindow::refreshMenus() {
     cadastros_->menuAction()->setVisible(!cadastros_->actions().isEmpty());
     conhecimentos_->menuAction()->setVisible(!conhecimentos_->actions().isEmpty());
+    pesquisas_->menuAction()->setVisible(!pesquisas_->actions().isEmpty());
 }
 
 }  // namespace vx::host

@@ -27,6 +27,7 @@ public:
     // Menus that later features fill; a menu shows only once it has an entry.
     QMenu* cadastros() const { return cadastros_; }
     QMenu* conhecimentos() const { return conhecimentos_; }
+    QMenu* pesquisas() const { return pesquisas_; }
     void refreshMenus();
 
 private:
@@ -38,6 +39,7 @@ private:
     TF_Fretes_CTRC* F_Fretes_CTRC = nullptr;
     QMenu* cadastros_;
     QMenu* conhecimentos_;
+    QMenu* pesquisas_;
     QLabel* companyLabel_;
     QLabel* logoLabel_;
 };
