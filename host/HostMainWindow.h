@@ -29,6 +29,9 @@ public:
     QMenu* conhecimentos() const { return conhecimentos_; }
     QMenu* pesquisas() const { return pesquisas_; }
     void refreshMenus();
+    QMenu* demonstracao() const { return demonstracao_; }
+    // Runs a demo action; a failure that no handler took is shown here.
+    void runDemo(void (*action)());
 
 private:
     HostSession& session_;
@@ -40,6 +43,7 @@ private:
     QMenu* cadastros_;
     QMenu* conhecimentos_;
     QMenu* pesquisas_;
+    QMenu* demonstracao_;
     QLabel* companyLabel_;
     QLabel* logoLabel_;
 };

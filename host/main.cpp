@@ -1,5 +1,6 @@
 // vorex-host: the demo host application of the Vorex module.
 #include "host/BatchPrint.h"
+#include "host/DemoFailures.h"
 #include "host/DemoDatabase.h"
 #include "host/HostFretesScreen.h"
 #include "host/HostMainWindow.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QDir>
 #include <QLocale>
 #include <QMessageBox>
@@ -69,6 +71,31 @@ void driveNextModal(vx::host::Tour& tour, const QString& name, std::function<voi
     timer->start();
 }
 
+// Grabs the accounting-inconsistency screen, prints its report (to a PDF, the
+// tour having no printer) and keeps the report's first page as a picture.
+void grabInconsistencies(vx::host::Tour& tour) {
+    auto* timer = new QTimer;  // deletes itself below
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, [timer, &tour] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        timer->stop();
+        timer->deleteLater();
+        tour.shoot(*modal, QStringLiteral("05-accounting-inconsistencies"));
+        qputenv("VOREX_REPORT_PDF_DIR", tour.dir().toLocal8Bit());
+        if (auto* print = modal->findChild<QAbstractButton*>(QStringLiteral("B_Imprime"))) print->click();
+        qunsetenv("VOREX_REPORT_PDF_DIR");
+        const QString pdf = QDir(tour.dir()).filePath(QStringLiteral("Relação Inconsistências Contabilização.pdf"));
+        const QString page = QDir(tour.dir()).filePath(QStringLiteral("06-accounting-inconsistency-report"));
+        if (QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                                                           QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                           QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, page}) == 0)
+            tour.add(page + QStringLiteral(".png"));
+        modal->close();
+    });
+    timer->start();
+}
+
 template <typename T>
 T* child(QWidget& w, const char* name) {
     return w.findChild<T*>(QString::fromLatin1(name));
@@ -77,13 +104,13 @@ T* child(QWidget& w, const char* name) {
 // The lookups: a word search, and the multi-select lookup with ticks and red inactive rows.
 void tourLookups(vx::host::Tour& tour) {
     if (!vx::host::moduleForm("F_PesquisaGlobal2")) return;
-    driveNextModal(tour, QStringLiteral("04-lookup-word-search"), [](QWidget& d) {
+    driveNextModal(tour, QStringLiteral("07-lookup-word-search"), [](QWidget& d) {
         child<QComboBox>(d, "ComboBox2")->setCurrentIndex(0);  // "Contendo"
         child<QLineEdit>(d, "Word_Search")->setText(QStringLiteral("com"));
         child<QAbstractButton>(d, "B_Pesquisa")->click();
     });
     vx::host::pickRepresentanteByField();
-    driveNextModal(tour, QStringLiteral("05-lookup-multi-select"), [](QWidget& d) {
+    driveNextModal(tour, QStringLiteral("08-lookup-multi-select"), [](QWidget& d) {
         child<QAbstractButton>(d, "chkInativos")->click();  // both states: inactive rows in red
         for (int row : {1, 2, 4}) QMetaObject::invokeMethod(&d, "toggleTick", Qt::DirectConnection, Q_ARG(int, row));
     });
@@ -110,6 +137,11 @@ void runTour(vx::host::HostMainWindow& window, const QString& dir) {
         window.printBills(layout);
     }
     fretes.close();
+    // A server error translated by the module's error dialog, then a refusal of the online accounting.
+    grabNextModal(tour, QStringLiteral("04-error-dialog"));
+    window.runDemo(vx::host::provokeServerError);
+    grabInconsistencies(tour);
+    window.runDemo(vx::host::provokeOnlineAccountingFailure);
     tourLookups(tour);
     window.close();
     for (const QString& f : tour.files()) std::printf("%s\n", f.toLocal8Bit().constData());

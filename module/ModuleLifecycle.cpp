@@ -6,6 +6,7 @@
 #include "framework/C_PesquisaGlobal2.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/C_PesquisaGlobal5Report.h"
+#include "framework/U_Erro.h"
 #include "platform/db/Variant.h"
 #include "platform/soap/InterfaceRegistry.h"
 #include "platform/soap/TypeRegistry.h"
@@ -42,6 +43,7 @@ void startUp() {
     vx::framework::F_PesquisaGlobal2 = holder->createForm<vx::framework::TF_PesquisaGlobal2>();
     vx::framework::F_PesquisaGlobal5 = holder->createForm<vx::framework::TF_PesquisaGlobal5>();
     vx::framework::F_PesquisaGlobal5Report = holder->createForm<vx::framework::TF_PesquisaGlobal5Report>();
+    vx::framework::F_Erro = holder->createForm<vx::framework::TF_Erro>();
     // Owned by the application object, as every shared object of the module.
     vx::data::DataModule_Library = new vx::data::TDataModule_Library(holder.get());  // Qt parent ownership
     // Not a literal: the setting lives in the platform library and outlives the module.
@@ -55,6 +57,10 @@ void libExit() {
     freeShared(vx::framework::F_PesquisaGlobal2);
     freeShared(vx::framework::F_PesquisaGlobal5);
     // F_PesquisaGlobal5Report stays: its owner, the application object, destroys it at unload.
+    if (auto* dialog = vx::framework::F_Erro) {
+        vx::framework::F_Erro = nullptr;
+        delete dialog;  // Qt parent ownership: the hidden window lets go of it
+    }
     if (auto* dm = vx::data::DataModule_Library) {
         vx::data::DataModule_Library = nullptr;
         delete dm;  // closes Database1; the host's connection stays open
@@ -78,6 +84,7 @@ void unload() {
     vx::framework::F_PesquisaGlobal2 = nullptr;
     vx::framework::F_PesquisaGlobal5 = nullptr;
     vx::framework::F_PesquisaGlobal5Report = nullptr;  // destroyed with its owner below
+    vx::framework::F_Erro = nullptr;
     vx::data::DataModule_Library = nullptr;
     vx::data::ModuleApplication = nullptr;
     applicationHolder().reset();  // destroys whatever it still owns
