@@ -5,6 +5,7 @@
 #include "data/U_Datamodule_Library.h"
 #include "platform/Exception.h"
 #include "platform/db/Database.h"
+#include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 
 #include <QApplication>
@@ -260,21 +261,23 @@ void TF_DetailGrid2::Grava() {
 }
 
 void TF_DetailGrid2::ExecutaOnExit() {
-    QWidget* edit = focusWidget();
-    if (!edit || !edit->property("vxDataAware").toBool()) return;
-    // Leaving the edit writes its text into the field; the exit handler then runs once, by us.
-    const bool blocked = edit->property("vxExitBlocked").toBool();
-    edit->setProperty("vxExitBlocked", true);
+    auto* edit = dynamic_cast<vx::ui::DBEdit*>(focusWidget());
+    if (!edit) return;
+    // Leaving the edit writes its text into the field; the exit handler then runs once, here, so
+    // that a handler that refuses the value stops the save before the transaction begins.
+    std::function<void(QObject*)> handler = std::move(edit->OnExit);
+    edit->OnExit = nullptr;
     struct Restore {
-        QWidget* edit;
-        bool blocked;
+        vx::ui::DBEdit* edit;
+        std::function<void(QObject*)>& handler;
         ~Restore() {
-            edit->setProperty("vxExitBlocked", blocked);
+            edit->OnExit = std::move(handler);
             if (edit->isEnabled() && edit->isVisible() && edit->focusPolicy() != Qt::NoFocus) edit->setFocus();
         }
-    } restore{edit, blocked};
+    } restore{edit, handler};
+    edit->updateRecord();
     edit->clearFocus();
-    QMetaObject::invokeMethod(edit, "runExitHandler", Qt::DirectConnection);
+    if (handler) handler(edit);
 }
 
 // --- buttons ----------------------------------------------------------------------------

@@ -16,34 +16,6 @@ namespace {
 
 const QColor kCurrentRowBackground(10, 36, 106);
 
-// Draws the cells with the dialog's colours and the tick column as a tick box.
-class CellPainter : public QStyledItemDelegate {
-public:
-    explicit CellPainter(TF_PesquisaGlobal5Report& dialog) : QStyledItemDelegate(&dialog), dialog_(dialog) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QColor text, background;
-        dialog_.cxGrid1DBTableView1CustomDrawCell(index.row(), text, background);
-        QStyleOptionViewItem o = option;
-        initStyleOption(&o, index);
-        o.state &= ~QStyle::State_Selected;
-        o.palette.setColor(QPalette::Text, text);
-        if (background.isValid()) o.backgroundBrush = background;
-        if (index.column() == TF_PesquisaGlobal5Report::kTickColumn) {
-            const bool ticked = o.text == QLatin1String("1");
-            o.text.clear();
-            o.features |= QStyleOptionViewItem::HasCheckIndicator;
-            o.checkState = ticked ? Qt::Checked : Qt::Unchecked;
-            o.displayAlignment = Qt::AlignCenter;
-        }
-        const QWidget* w = option.widget;
-        (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &o, painter, w);
-    }
-
-private:
-    TF_PesquisaGlobal5Report& dialog_;
-};
-
 int tickAll(int) { return 1; }
 int untickAll(int) { return 0; }
 int invert(int v) { return v != 0 ? 0 : 1; }
@@ -52,24 +24,35 @@ int invert(int v) { return v != 0 ? 0 : 1; }
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     : FieldSearchLookup(parent, QStringLiteral("F_PesquisaGlobal5Report"),
-                        {{"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"}, true, true}),
-      columnFields_(kColumns),
-      columnVisible_(kColumns, true) {
+                        {{"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"}, true, true}) {
     resize(526, 380 + 26);
     ToolBar1->setObjectName(QStringLiteral("ToolBar2"));
 
-    // The grid control around its table view (the base's grid).
+    // The rows show in the grid control's table view, not in the base's plain grid.
+    DBGrid1->setDataSource(nullptr);
+    DBGrid1->hide();
     cxGrid1 = new QWidget(this);  // Qt parent ownership (as every component below)
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     auto* gridLayout = new QVBoxLayout(cxGrid1);
     gridLayout->setContentsMargins(0, 0, 0, 0);
-    layout_->removeWidget(DBGrid1);
-    DBGrid1->setParent(cxGrid1);
-    gridLayout->addWidget(DBGrid1);
-    layout_->addWidget(cxGrid1, 1);
-    cxGrid1DBTableView1 = DBGrid1;
+    cxGrid1DBTableView1 = new vx::ui::cxGridDBTableView(cxGrid1);
     cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
-    cxGrid1DBTableView1->setItemDelegate(new CellPainter(*this));
+    gridLayout->addWidget(cxGrid1DBTableView1);
+    layout_->addWidget(cxGrid1, 1);
+    for (int i = 0; i < kColumns; ++i) {
+        vx::ui::cxGridColumn& c = cxGrid1DBTableView1->createColumn(columnName(i), QString(), QString(), i == 0 ? 41 : 64);
+        c.headerAlignment = Qt::AlignCenter;
+        if (i == kTickColumn) c.checkBox = true;  // ticked "1", unticked "0"
+        if (i == kActiveColumn) c.visible = false;
+    }
+    cxGrid1DBTableView1->setDataSource(DataSource1);
+    cxGrid1DBTableView1->onCustomDrawCell = [this](int row, const vx::ui::cxGridColumn&, QColor& background, QColor& text) {
+        cxGrid1DBTableView1CustomDrawCell(row, text, background);
+    };
+    QTableView* view = cxGrid1DBTableView1->view();
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, view](const QPoint& at) { PopupMenu1->popup(view->viewport()->mapToGlobal(at)); });
 
     pnlAtivo = new QWidget(Panel1);
     pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
@@ -112,11 +95,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     bind(b_SelecionarTodos, &QToolButton::clicked, [this](bool) { b_SelecionarTodosClick(); });
     bind(b_DesmarcarTodos, &QToolButton::clicked, [this](bool) { b_DesmarcarTodosClick(); });
     bind(b_InverterSelecao, &QToolButton::clicked, [this](bool) { b_InverterSelecaoClick(); });
-    bind(cxGrid1DBTableView1, &QAbstractItemView::clicked, [this](const QModelIndex& index) {
-        if (index.column() == kTickColumn) toggleTick(index.row());
-    });
-    DBGrid1->onDoubleClick = [this] { vx::ui::guarded(application(), [this] { cxGrid1DBTableView1DblClick(); }); };
-    DBGrid1->onTitleClick = nullptr;  // the view sorts nothing by title
+    bind(view, &QAbstractItemView::doubleClicked, [this](const QModelIndex&) { cxGrid1DBTableView1DblClick(); });
 
     reset();  // FormCreate
 }
@@ -133,34 +112,23 @@ void TF_PesquisaGlobal5Report::openBaseStatement() {
     openStatement(lookup::reportStatement(parametrosPesquisa.Sql));
 }
 
-void TF_PesquisaGlobal5Report::applyColumns() {
-    std::vector<vx::ui::GridColumn> columns;
-    for (int i = 0; i < kColumns; ++i) {
-        vx::ui::GridColumn c;
-        c.fieldName = columnFields_[static_cast<std::size_t>(i)];
-        c.title = i == kTickColumn ? QString() : c.fieldName;
-        if (i == kTickColumn) c.width = 41;
-        columns.push_back(c);
-    }
-    cxGrid1DBTableView1->setColumns(std::move(columns));
-    for (int i = 0; i < kColumns; ++i) cxGrid1DBTableView1->setColumnHidden(i, !columnVisible_[static_cast<std::size_t>(i)]);
-}
-
 std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open() {
     std::unique_ptr<QStringList> result;
     TParametrosPesquisa& p = parametrosPesquisa;
     try {
         const bool multi = p.utilizaMultiplasSelecao;
+        vx::ui::cxGridDBTableView& v = *cxGrid1DBTableView1;
         pnlMultiplasSelecao->setVisible(multi);
-        std::fill(columnFields_.begin(), columnFields_.end(), QString());
         // Every call starts from the nine data columns (a call never inherits an earlier one's hiding).
-        std::fill(columnVisible_.begin(), columnVisible_.end(), true);
-        columnVisible_[kTickColumn] = multi;
-        columnVisible_[kActiveColumn] = false;
+        for (int i = 0; i < kColumns; ++i) {
+            v.item(i).fieldName.clear();
+            v.item(i).caption.clear();
+            v.item(i).visible = i != kActiveColumn && (i != kTickColumn || multi);
+        }
 
         p.nomeCampoAtivo = lookup::impliedActiveField(p.nomeCampoAtivo, p.Sql);
         pnlAtivo->setVisible(!p.nomeCampoAtivo.isEmpty());
-        columnFields_[kActiveColumn] = p.nomeCampoAtivo;
+        v.item(kActiveColumn).fieldName = p.nomeCampoAtivo;
 
         openBaseStatement();
         showSearchControls(true);
@@ -172,20 +140,15 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open() {
         int activePosition = -1;
         for (int i = 0; i < names.size(); ++i) {
             if (names[i].toUpper() == p.nomeCampoAtivo.toUpper()) activePosition = i;
-            columnFields_[static_cast<std::size_t>(i + offset)] = names[i];
+            v.item(i + offset).fieldName = names[i];
+            v.item(i + offset).caption = names[i];
         }
         if (activePosition >= 0) names.removeAt(activePosition);
-        for (int i = static_cast<int>(names.size()) + offset; i <= 9; ++i) columnVisible_[static_cast<std::size_t>(i)] = false;
-        applyColumns();
-
-        QHeaderView* header = cxGrid1DBTableView1->horizontalHeader();
-        if (names.size() > 3) {
-            header->setSectionResizeMode(QHeaderView::Interactive);
-            cxGrid1DBTableView1->resizeColumnsToContents();
-        } else {
-            header->setSectionResizeMode(QHeaderView::Stretch);
-        }
-        if (multi) header->setSectionResizeMode(kTickColumn, QHeaderView::Fixed);
+        for (int i = static_cast<int>(names.size()) + offset; i <= 9; ++i) v.item(i).visible = false;
+        if (multi) v.item(kTickColumn).caption.clear();
+        v.setColumnAutoWidth(names.size() <= 3);
+        v.refreshItems();
+        if (names.size() > 3) v.view()->resizeColumnsToContents();
 
         if (multi) names.removeAll(QStringLiteral("SEL"));
         ComboBox1->clear();
@@ -195,6 +158,7 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open() {
         wordSearchMode_ = true;
 
         if (exec() == QDialog::Accepted) {
+            Query->checkBrowseMode();  // a tick still being edited counts
             result = std::make_unique<QStringList>();
             const int field = multi ? p.ResultField : p.ResultField - 1;
             if (multi) {
@@ -227,7 +191,7 @@ void TF_PesquisaGlobal5Report::showEvent(QShowEvent* event) {
         Word_Search->setFocus();
         Word_Search->selectAll();
     } else {
-        cxGrid1DBTableView1->setFocus();
+        grid()->setFocus();
     }
     chkInativos->setChecked(false);
     chkAtivos->setChecked(true);
@@ -256,7 +220,6 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick() {
     Query->close();
     Query->setSQL(lines);
     Query->open();
-    applyColumns();
     if (Query->recordCount() == 1) {
         B_OK->click();
         return;

@@ -6,8 +6,9 @@
 
 #include "framework/FieldSearchLookup.h"
 
+#include "platform/ui/cxGrid.h"
+
 #include <QCheckBox>
-#include <QStyledItemDelegate>
 
 #include <memory>
 
@@ -38,7 +39,7 @@ public:
     std::unique_ptr<QStringList> Open();
 
     QWidget* cxGrid1;
-    vx::ui::DBGrid* cxGrid1DBTableView1;  // the table view (the base's grid)
+    vx::ui::cxGridDBTableView* cxGrid1DBTableView1;
     QWidget* pnlAtivo;
     QCheckBox* chkAtivos;
     QCheckBox* chkInativos;
@@ -55,8 +56,7 @@ public:
     static constexpr int kActiveColumn = 10;
     // The name of the component at a position (grdColunSelecionado, cxGrid1DBTableView1Column2, ..., grdAtivo).
     static QString columnName(int position);
-    QString columnField(int position) const { return columnFields_.at(static_cast<std::size_t>(position)); }
-    bool columnVisible(int position) const { return columnVisible_.at(static_cast<std::size_t>(position)); }
+    bool columnVisible(int position) const { return cxGrid1DBTableView1->item(position).visible; }
     bool activeFilterShown() const { return !pnlAtivo->isHidden(); }
 
     void B_LocalizaClick();
@@ -71,17 +71,15 @@ public:
 
 protected:
     void search() override { B_LocalizaClick(); }
+    QAbstractItemView* grid() const override { return cxGrid1DBTableView1->view(); }
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
 
 private:
     void reset();
     void openBaseStatement();
-    void applyColumns();
     // Sets "SEL" of every row through `mark` (old value -> new value).
     void markAll(int (*mark)(int));
-    std::vector<QString> columnFields_;
-    std::vector<bool> columnVisible_;
 };
 
 // The module-wide instance (created by the start-up block, destroyed with the application object).

@@ -69,7 +69,7 @@ LookupDialog::LookupDialog(QWidget* parent, const QString& formName) : QDialog(p
 vx::ui::Application& LookupDialog::application() { return vx::data::moduleApplication(); }
 
 bool LookupDialog::handleKey(QKeyEvent* event, QWidget* focused) {
-    const bool inGrid = focused == DBGrid1;
+    const bool inGrid = focused == grid();
     const bool handled = keysOnWholeForm() || inGrid;
     switch (event->key()) {
     case Qt::Key_Escape:
@@ -118,7 +118,7 @@ vx::db::Variant LookupDialog::columnValue(int position) const {
 
 void LookupDialog::searchAndFocusGrid() {
     search();
-    DBGrid1->setFocus();
+    grid()->setFocus();
 }
 
 }  // namespace vx::framework

@@ -48,6 +48,8 @@ protected:
     virtual void search() = 0;
     // Enter, given the control that has the focus.
     virtual void enterPressed(QWidget* focused) = 0;
+    // The view that shows the rows (the plain grid unless a dialog shows them otherwise).
+    virtual QAbstractItemView* grid() const { return DBGrid1; }
     // Whether F3 and Esc work anywhere on the form or only in the grid.
     virtual bool keysOnWholeForm() const { return true; }
 

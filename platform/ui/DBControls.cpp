@@ -123,6 +123,7 @@ void DBEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     updateRecord();
     refresh();
+    if (OnExit) guardedCall([this] { OnExit(this); });
 }
 
 DBCurrencyEdit::DBCurrencyEdit(QWidget* parent) : DBEdit(parent) { setAlignment(Qt::AlignRight | Qt::AlignVCenter); }

@@ -68,6 +68,8 @@ public:
     CharCase charCase() const { return charCase_; }
     // Writes the typed text into the field now (also done on leaving and before a post).
     bool updateRecord();
+    // The exit handler: runs when the edit loses the focus, once its text is in the field.
+    std::function<void(QObject* Sender)> OnExit;
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

@@ -5,6 +5,7 @@
 #include "framework/C_DetailGrid2.h"
 #include "framework/FrameworkFixture.h"
 #include "platform/db/Database.h"
+#include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 
 #include <sqlite3.h>
@@ -37,6 +38,12 @@ public:
         DBGrid_Members = new vx::ui::DBGrid(clientArea());
         DBGrid_Members->setObjectName(QStringLiteral("DBGrid_Members"));
         DBGrid_Members->setDataSource(DS_Members);
+        DS_Main = new vx::ui::DataSource(this);
+        DBEdit_Descricao = new vx::ui::DBEdit(clientArea());
+        DBEdit_Descricao->setObjectName(QStringLiteral("DBEdit_Descricao"));
+        DBEdit_Descricao->setDataSource(DS_Main);
+        DBEdit_Descricao->setDataField(QStringLiteral("DESCRICAO"));
+        layout->addWidget(DBEdit_Descricao);
         Memo = new QPlainTextEdit(clientArea());
         Memo->setObjectName(QStringLiteral("Memo"));
         layout->addWidget(edtDescricao);
@@ -56,6 +63,8 @@ public:
     vx::ui::DataSource* DS_Members;
     vx::ui::DBGrid* DBGrid_Members;
     QPlainTextEdit* Memo;
+    vx::ui::DataSource* DS_Main;
+    vx::ui::DBEdit* DBEdit_Descricao;
     int shows = 0;
 };
 
@@ -380,4 +389,37 @@ TEST(DetailCaptions, TheLanguageDispatcherSwitchesTheMenuCaptions) {
     }
     vx::data::DataModule_Library = nullptr;
     vx::data::ModuleApplication = nullptr;
+}
+
+TEST_F(DetailTest, TheExitHandlerOfTheFocusedEditRunsOnceBeforeTheTransaction) {
+    form->DS_Main->setDataSet(Q_Equipe.get());
+    int runs = 0;
+    bool inTransactionWhileRunning = true;
+    form->DBEdit_Descricao->OnExit = [&](QObject* sender) {
+        ++runs;
+        inTransactionWhileRunning = inTransaction();
+        EXPECT_EQ(sender, form->DBEdit_Descricao);
+        if (Q_Equipe->fieldByName(QStringLiteral("DESCRICAO")).asString() == QStringLiteral("RUIM"))
+            throw vx::Exception(QStringLiteral("Descrição inválida"));
+    };
+    QString afterRefusal;
+    whenModal([&](QWidget&) {
+        form->DBEdit_Descricao->setFocus();
+        form->DBEdit_Descricao->selectAll();
+        QTest::keyClicks(form->DBEdit_Descricao, QStringLiteral("RUIM"));
+        form->B_Grava->click();  // the tool button takes no focus: the edit still has it
+        afterRefusal = Q_Equipe->fieldByName(QStringLiteral("DESCRICAO")).asString();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->focusWidget(), form->DBEdit_Descricao);
+        EXPECT_TRUE(static_cast<bool>(form->DBEdit_Descricao->OnExit));  // attached again
+        form->DBEdit_Descricao->selectAll();
+        QTest::keyClicks(form->DBEdit_Descricao, QStringLiteral("BOA"));
+        form->B_Grava->click();
+    });
+    form->AlteraRegistro(*Q_Equipe);
+    EXPECT_EQ(afterRefusal, QStringLiteral("RUIM"));
+    EXPECT_FALSE(inTransactionWhileRunning);
+    EXPECT_GE(runs, 2);
+    EXPECT_EQ(failures, QStringList{"Descrição inválida"});
+    EXPECT_EQ(stored().first(), QStringLiteral("1:100:BOA"));
 }

@@ -47,14 +47,14 @@ TEST_F(ReportLookupTest, TwoOfThreeTickedComeBackInRowOrder) {
         QApplication::processEvents();  // the first search runs once the dialog shows
         d.chkInativos->click();          // both states
         EXPECT_EQ(codes(), (std::vector<double>{20, 21, 30}));
-        EXPECT_FALSE(d.cxGrid1DBTableView1->isColumnHidden(TF_PesquisaGlobal5Report::kTickColumn));
-        EXPECT_TRUE(d.cxGrid1DBTableView1->isColumnHidden(3));  // ATIVO
-        EXPECT_TRUE(d.cxGrid1DBTableView1->isColumnHidden(TF_PesquisaGlobal5Report::kActiveColumn));
+        EXPECT_FALSE(d.cxGrid1DBTableView1->view()->isColumnHidden(TF_PesquisaGlobal5Report::kTickColumn));
+        EXPECT_TRUE(d.cxGrid1DBTableView1->view()->isColumnHidden(3));  // ATIVO
+        EXPECT_TRUE(d.cxGrid1DBTableView1->view()->isColumnHidden(TF_PesquisaGlobal5Report::kActiveColumn));
         d.toggleTick(2);
         d.toggleTick(0);
         d.toggleTick(1);
         d.toggleTick(1);
-        QTest::keyClick(d.cxGrid1DBTableView1, Qt::Key_Return);
+        QTest::keyClick(d.cxGrid1DBTableView1->view(), Qt::Key_Return);
     });
     const auto chosen = d.Open();
     ASSERT_TRUE(chosen);
