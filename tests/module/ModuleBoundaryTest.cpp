@@ -206,8 +206,11 @@ TEST(ModuleLookups, StartUpCreatesTheFourLookupsAndLibExitFreesThreeOfThem) {
         LoadedModule module;
         EXPECT_EQ(lookupForms(), (QStringList{"F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5",
                                               "F_PesquisaGlobal5Report"}));
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName().startsWith(QStringLiteral("F_PesquisaGlobal"))) EXPECT_FALSE(w->isVisible());
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName().startsWith(QStringLiteral("F_PesquisaGlobal"))) {
+                EXPECT_FALSE(w->isVisible());
+            }
+        }
         module.libExit();
         module.libExit = nullptr;
         // The multi-select lookup belongs to the application object until unload.
