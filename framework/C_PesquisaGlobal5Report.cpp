@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace vx::framework {
 
 namespace {
@@ -148,7 +150,14 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open() {
         if (multi) v.item(kTickColumn).caption.clear();
         v.setColumnAutoWidth(names.size() <= 3);
         v.refreshItems();
-        if (names.size() > 3) v.view()->resizeColumnsToContents();
+        if (names.size() > 3) {
+            // Fitted widths become the items' own, so that a search keeps them.
+            v.view()->resizeColumnsToContents();
+            for (int i = 1; i < kColumns; ++i) v.item(i).width = std::max(50, v.view()->columnWidth(i));
+            v.refreshItems();
+        } else {
+            for (int i = 1; i < kColumns; ++i) v.item(i).width = i == 1 ? 50 : 64;
+        }
 
         if (multi) names.removeAll(QStringLiteral("SEL"));
         ComboBox1->clear();
