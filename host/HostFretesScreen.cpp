@@ -27,6 +27,8 @@ HostFretesScreen::HostFretesScreen(QWidget* parent, const QString& alias, int co
     resize(960, 560);  // fits a 1024-pixel screen
 
     Q_Fretes = newHostQuery(this, QStringLiteral("Q_Fretes"), alias, freightListQuery());
+    // Money in the user's form: two decimals, grouped thousands ("1.234,50").
+    Q_Fretes->fieldDef(QStringLiteral("VALOR_TOTAL")).displayFormat = QStringLiteral("#,##0.00");
     DS_Fretes = new vx::ui::DataSource(this, Q_Fretes);  // Qt parent ownership
     DS_Fretes->setObjectName(QStringLiteral("DS_Fretes"));
     Q_PropriedadeRural = newHostQuery(this, QStringLiteral("Q_PropriedadeRural"), alias, ruralPropertyQuery());
@@ -107,8 +109,7 @@ HostFretesScreen::HostFretesScreen(QWidget* parent, const QString& alias, int co
                          {QStringLiteral("SITUACAO"), QStringLiteral("Sit."), 40},
                          {QStringLiteral("NOME_REMETENTE"), QStringLiteral("Remetente"), 260},
                          {QStringLiteral("NOME_DESTINATARIO"), QStringLiteral("Destinatário"), 260},
-                         {QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor Total"), 100, Qt::AlignCenter,
-                          vx::ui::ColumnFormat::Money}});
+                         {QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor Total"), 100}});
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(DBGrid1, 1);
 

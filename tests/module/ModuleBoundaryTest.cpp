@@ -215,3 +215,58 @@ TEST(ModuleErrorDialog, DBSyncInstallsTheTranslatingDialogAndLibExitRemovesIt) {
         EXPECT_EQ(vx::ui::Application::handlerOwner(), nullptr);
     }
 }
+
+namespace {
+QStringList lookupForms() {
+    QStringList names;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName().startsWith(QStringLiteral("F_PesquisaGlobal"))) names << w->objectName();
+    names.sort();
+    return names;
+}
+}  // namespace
+
+TEST(ModuleLookups, StartUpCreatesTheFourLookupsAndLibExitFreesThreeOfThem) {
+    {
+        LoadedModule module;
+        EXPECT_EQ(lookupForms(), (QStringList{"F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5",
+                                              "F_PesquisaGlobal5Report"}));
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName().startsWith(QStringLiteral("F_PesquisaGlobal"))) {
+                EXPECT_FALSE(w->isVisible());
+            }
+        }
+        module.libExit();
+        module.libExit = nullptr;
+        // The multi-select lookup belongs to the application object until unload.
+        EXPECT_EQ(lookupForms(), QStringList{"F_PesquisaGlobal5Report"});
+    }
+    EXPECT_TRUE(lookupForms().isEmpty());
+}
+
+TEST(ModuleLookups, AStatementThatFailsToOpenReachesTheErrorDialogAndTheLookupIsNotShown) {
+    HostDb host;
+    host.db.exec("INSERT INTO VOREX.USUARIO (USERNAME, NOME) VALUES ('DEMO', 'Demo');");
+    LoadedModule module;
+    module.dbSync(0, host.handle, 0);
+    QStringList modals;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        modals << modal->objectName();
+        modal->close();
+    });
+    poll.start();
+    QWidget* lookup = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("F_PesquisaGlobal5")) lookup = w;
+    ASSERT_NE(lookup, nullptr);
+    QVariant picked = QStringLiteral("not called");
+    ASSERT_TRUE(QMetaObject::invokeMethod(lookup, "pickRow", Qt::DirectConnection, Q_RETURN_ARG(QVariant, picked),
+                                          Q_ARG(QString, QStringLiteral("SELECT X FROM VOREX.NAO_EXISTE")), Q_ARG(int, 1),
+                                          Q_ARG(int, 1), Q_ARG(int, 1), Q_ARG(bool, true), Q_ARG(QString, QString())));
+    EXPECT_TRUE(picked.isNull());
+    EXPECT_EQ(modals, QStringList{"F_Erro"});
+}
