@@ -19,10 +19,32 @@ void loadLogoOnce(vx::report::Element& image) {
 }
 
 namespace {
-// The elements both frames share; `footerCaption` and the heights differ.
-struct Frame {
+
+// What differs between the two page frames.
+struct FrameDesign {
+    QString name;
+    QString title;
+    bool printIfEmpty;
+    double logoWidth;
+    QString headerLine;
+    double footerHeight;
+    QString footerLine;
+    QString company;
+    double pageNumberLeft;
+};
+
+struct FrameParts {
     vx::report::Band* header;
+    vx::report::Element* image;
+    vx::report::Element* title;
+    vx::report::Element* headerLine;
     vx::report::Band* footer;
+    vx::report::Element* footerLine;
+    vx::report::Element* company;
+    vx::report::Element* label5;
+    vx::report::Element* sysData1;
+    vx::report::Element* label6;
+    vx::report::Element* sysData2;
 };
 
 vx::report::Element& footerText(vx::report::Band& footer, ElementKind kind, const QString& name, double left,
@@ -32,32 +54,53 @@ vx::report::Element& footerText(vx::report::Band& footer, ElementKind kind, cons
     e.font.pointSize = 8;
     return e;
 }
+
+FrameParts buildFrame(vx::report::Report& r, const FrameDesign& d) {
+    r.name = d.name;
+    r.title = d.title;
+    r.printIfEmpty = d.printIfEmpty;
+    const double width = r.page.printableWidthPx();
+    FrameParts p{};
+    p.header = &r.addBand(BandKind::PageHeader, QStringLiteral("QRBand2"), 56);
+    p.image = &p.header->add(ElementKind::Image, QStringLiteral("QRImage1"), {0, 4, d.logoWidth, 47});
+    p.title = &p.header->add(ElementKind::Label, QStringLiteral("QRLabel1"), {160, 16, width - 160, 24});
+    p.title->caption = QStringLiteral("Título do Relatório");
+    p.title->font.pointSize = 14;
+    p.title->alignToBand = true;
+    p.title->alignment = Qt::AlignRight;
+    p.headerLine = &p.header->add(ElementKind::Line, d.headerLine, {0, 50, width, 6});
+    p.footer = &r.addBand(BandKind::PageFooter, QStringLiteral("QRBand4"), d.footerHeight);
+    p.footerLine = &p.footer->add(ElementKind::Line, d.footerLine, {0, 0, width, 6});
+    p.company = &p.footer->add(ElementKind::Label, QStringLiteral("QRLabel4"), {0, 10, 260, 18});
+    p.company->caption = d.company;
+    p.company->font.pointSize = 10;
+    p.label5 = &footerText(*p.footer, ElementKind::Label, QStringLiteral("QRLabel5"), 435, QStringLiteral("Emissão:"));
+    p.sysData1 = &footerText(*p.footer, ElementKind::SysData, QStringLiteral("QRSysData1"), 496, QString());
+    p.sysData1->sysData = vx::report::SysDataKind::DateTime;
+    p.label6 = &footerText(*p.footer, ElementKind::Label, QStringLiteral("QRLabel6"), 624, QStringLiteral("Página:"));
+    p.sysData2 = &footerText(*p.footer, ElementKind::SysData, QStringLiteral("QRSysData2"), d.pageNumberLeft, QString());
+    p.sysData2->sysData = vx::report::SysDataKind::PageNumber;
+    p.sysData2->alignment = Qt::AlignRight;
+    return p;
+}
+
 }  // namespace
 
 TF_Relatorio_Default::TF_Relatorio_Default() {
-    QuickRep1.name = QStringLiteral("F_Relatorio_Default");
-    QuickRep1.printIfEmpty = false;
-    const double width = QuickRep1.page.printableWidthPx();
-    QRBand2 = &QuickRep1.addBand(BandKind::PageHeader, QStringLiteral("QRBand2"), 56);
-    QRImage1 = &QRBand2->add(ElementKind::Image, QStringLiteral("QRImage1"), {0, 4, 146, 47});
-    QRLabel1 = &QRBand2->add(ElementKind::Label, QStringLiteral("QRLabel1"), {160, 16, width - 160, 24});
-    QRLabel1->caption = QStringLiteral("Título do Relatório");
-    QRLabel1->font.pointSize = 14;
-    QRLabel1->alignToBand = true;
-    QRLabel1->alignment = Qt::AlignRight;
-    QRShape1 = &QRBand2->add(ElementKind::Line, QStringLiteral("QRShape1"), {0, 50, width, 6});
-    QRBand4 = &QuickRep1.addBand(BandKind::PageFooter, QStringLiteral("QRBand4"), 34);
-    QRShape2 = &QRBand4->add(ElementKind::Line, QStringLiteral("QRShape2"), {0, 0, width, 6});
-    QRLabel4 = &QRBand4->add(ElementKind::Label, QStringLiteral("QRLabel4"), {0, 10, 260, 18});
-    QRLabel4->caption = QStringLiteral("VOREX - Sistemas Corporativos");
-    QRLabel4->font.pointSize = 10;
-    QRLabel5 = &footerText(*QRBand4, ElementKind::Label, QStringLiteral("QRLabel5"), 435, QStringLiteral("Emissão:"));
-    QRSysData1 = &footerText(*QRBand4, ElementKind::SysData, QStringLiteral("QRSysData1"), 496, QString());
-    QRSysData1->sysData = vx::report::SysDataKind::DateTime;
-    QRLabel6 = &footerText(*QRBand4, ElementKind::Label, QStringLiteral("QRLabel6"), 624, QStringLiteral("Página:"));
-    QRSysData2 = &footerText(*QRBand4, ElementKind::SysData, QStringLiteral("QRSysData2"), 676, QString());
-    QRSysData2->sysData = vx::report::SysDataKind::PageNumber;
-    QRSysData2->alignment = Qt::AlignRight;
+    const FrameParts p = buildFrame(QuickRep1, {QStringLiteral("F_Relatorio_Default"), QString(), false, 146,
+                                                QStringLiteral("QRShape1"), 34, QStringLiteral("QRShape2"),
+                                                QStringLiteral("VOREX - Sistemas Corporativos"), 676});
+    QRBand2 = p.header;
+    QRImage1 = p.image;
+    QRLabel1 = p.title;
+    QRShape1 = p.headerLine;
+    QRBand4 = p.footer;
+    QRShape2 = p.footerLine;
+    QRLabel4 = p.company;
+    QRLabel5 = p.label5;
+    QRSysData1 = p.sysData1;
+    QRLabel6 = p.label6;
+    QRSysData2 = p.sysData2;
     QuickRep1.beforePrint = [this](vx::report::Report&, bool&) { F_Relatorio_DefaultBeforePrint(); };
 }
 
@@ -66,30 +109,20 @@ void TF_Relatorio_Default::F_Relatorio_DefaultBeforePrint() { loadLogoOnce(*QRIm
 void TF_Relatorio_Default::Preview(QWidget* parent) { previewListing(QuickRep1, parent); }
 
 TF_Relatorio_Default5::TF_Relatorio_Default5() {
-    QuickRep1.name = QStringLiteral("F_Relatorio_Default5");
-    QuickRep1.title = QStringLiteral("Visualização");
-    QuickRep1.printIfEmpty = true;
-    const double width = QuickRep1.page.printableWidthPx();
-    QRBand2 = &QuickRep1.addBand(BandKind::PageHeader, QStringLiteral("QRBand2"), 56);
-    QRImage1 = &QRBand2->add(ElementKind::Image, QStringLiteral("QRImage1"), {0, 4, 145, 47});
-    QRLabel1 = &QRBand2->add(ElementKind::Label, QStringLiteral("QRLabel1"), {160, 16, width - 160, 24});
-    QRLabel1->caption = QStringLiteral("Título do Relatório");
-    QRLabel1->font.pointSize = 14;
-    QRLabel1->alignToBand = true;
-    QRLabel1->alignment = Qt::AlignRight;
-    QRShape2 = &QRBand2->add(ElementKind::Line, QStringLiteral("QRShape2"), {0, 50, width, 6});
-    QRBand4 = &QuickRep1.addBand(BandKind::PageFooter, QStringLiteral("QRBand4"), 33);
-    ShapeRodape = &QRBand4->add(ElementKind::Line, QStringLiteral("ShapeRodape"), {0, 0, width, 6});
-    QRLabel4 = &QRBand4->add(ElementKind::Label, QStringLiteral("QRLabel4"), {0, 10, 260, 18});
-    QRLabel4->caption = QStringLiteral(" VOREX - Sistemas Corporativos");
-    QRLabel4->font.pointSize = 10;
-    QRLabel5 = &footerText(*QRBand4, ElementKind::Label, QStringLiteral("QRLabel5"), 435, QStringLiteral("Emissão:"));
-    QRSysData1 = &footerText(*QRBand4, ElementKind::SysData, QStringLiteral("QRSysData1"), 496, QString());
-    QRSysData1->sysData = vx::report::SysDataKind::DateTime;
-    QRLabel6 = &footerText(*QRBand4, ElementKind::Label, QStringLiteral("QRLabel6"), 624, QStringLiteral("Página:"));
-    QRSysData2 = &footerText(*QRBand4, ElementKind::SysData, QStringLiteral("QRSysData2"), 672, QString());
-    QRSysData2->sysData = vx::report::SysDataKind::PageNumber;
-    QRSysData2->alignment = Qt::AlignRight;
+    const FrameParts p = buildFrame(QuickRep1, {QStringLiteral("F_Relatorio_Default5"), QStringLiteral("Visualização"),
+                                                true, 145, QStringLiteral("QRShape2"), 33, QStringLiteral("ShapeRodape"),
+                                                QStringLiteral(" VOREX - Sistemas Corporativos"), 672});
+    QRBand2 = p.header;
+    QRImage1 = p.image;
+    QRLabel1 = p.title;
+    QRShape2 = p.headerLine;
+    QRBand4 = p.footer;
+    ShapeRodape = p.footerLine;
+    QRLabel4 = p.company;
+    QRLabel5 = p.label5;
+    QRSysData1 = p.sysData1;
+    QRLabel6 = p.label6;
+    QRSysData2 = p.sysData2;
     QuickRep1.beforePrint = [this](vx::report::Report&, bool&) { QuickRepBeforePrint(); };
     QRBand2->beforePrint = [this](vx::report::Band&, bool&) { QRBand2BeforePrint(); };
 }
