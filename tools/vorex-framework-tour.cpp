@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
         tour.shoot(screen, QStringLiteral("10-browse-teams"));
         onNextModal([&](QWidget* w) {
             auto* d = static_cast<vx::framework::TF_FiltroGlobal*>(w);
-            d->MemoWhere->setPlainText(QStringLiteral(" \"DESCRICAO\" like 'EQUIPE%' AND  \"CODIGO_EQUIPE_VENDA\" > 1"));
+            d->MemoWhere->setPlainText(QStringLiteral(" \"CODIGO_EQUIPE_VENDA\" >= 30 AND  \"DESCRICAO\" like '%Gro%'"));
             d->ListFieldWhere->setCurrentRow(1);
             d->setOrderCommaText(QStringLiteral("\"DESCRICAO desc\""));
             tour.shoot(*d, QStringLiteral("11-filter-criterion"));
