@@ -33,6 +33,8 @@ std::unique_ptr<vx::ui::Application>& applicationHolder() {
 std::optional<QString>& hostShortDateFormat() {
     static std::optional<QString> saved;
     return saved;
+}
+
 template <typename T>
 void freeShared(T*& reference) {
     T* object = reference;
