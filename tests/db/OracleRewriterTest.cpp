@@ -133,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {}},
         SqlCase{"ColumnDefaultsParenthesised",
                 "create table vorex.t (d date default sysdate, u varchar2(30) default user)",
-                "CREATE TABLE VOREX__T (D DATE DEFAULT (VX_SYSDATE()), U VARCHAR2(30) DEFAULT (VX_USER()))",
+                "CREATE TABLE VOREX__T (D DATE DEFAULT (VX_SYSDATE()) CHECK (VX_CHECK_DATE(D)), U VARCHAR2(30) "
+                "DEFAULT (VX_USER()) CHECK (VX_CHECK_TEXT(U, 30, 'VOREX.T.U')))",
                 {}}),
     caseName<SqlCase>);
 
@@ -242,12 +243,12 @@ INSTANTIATE_TEST_SUITE_P(
                 {"p"}},
         SqlCase{"ProductsAndSignsBindTighter",
                 "select 2 * a || b / 2, -a || -1, - (b) || c * d from t",
-                "SELECT VX_CONCAT(2 * A, B / 2), VX_CONCAT(-A, -1), VX_CONCAT(- (B), C * D) FROM T",
+                "SELECT VX_CONCAT(2 * A, VX_DIV(B, 2)), VX_CONCAT(-A, -1), VX_CONCAT(- (B), C * D) FROM T",
                 {}},
         SqlCase{"LeftToRightWithPlusAndMinus",
                 "select a + b || c, a || b + c, a - b || c - d || e from t",
-                "SELECT VX_CONCAT((A + B), C), TO_NUMBER(VX_CONCAT(A, B)) + C, "
-                "VX_CONCAT((TO_NUMBER(VX_CONCAT((A - B), C)) - D), E) FROM T",
+                "SELECT VX_CONCAT(VX_ADD(A, B), C), VX_ADD(VX_CONCAT(A, B), C), "
+                "VX_CONCAT(VX_SUB(VX_CONCAT(VX_SUB(A, B), C), D), E) FROM T",
                 {}},
         SqlCase{"CaseBranchesAndCaseAsOperand",
                 "select case when a = 1 then b || c else d end || e x, case f || g when 'h' then 1 end from t",

@@ -75,8 +75,10 @@ public:
         return std::nullopt;
     }
 
-private:
+    std::optional<std::size_t> factorEnd(std::size_t i) const { return factor(i); }
     std::size_t next(std::size_t from) const { return std::min(nextSignificant(nodes_, from), end_); }
+
+private:
 
     // Factors joined by "*" and "/"; returns one past its last node.
     std::optional<std::size_t> term(std::size_t i) const {
@@ -195,38 +197,69 @@ Nodes call(const char* function, std::vector<Nodes> args) {
     return {Node::word(function), Node::group(std::move(inside))};
 }
 
+bool isArithmetic(const Node& n) { return n.isOp("+") || n.isOp("-") || n.isOp("/"); }
+
+// A term as written, except that each "/" becomes VX_DIV: exact division, and
+// a division by zero fails as on the server.
+Nodes termOf(const Nodes& nodes, Range r) {
+    const OperandParser parser(nodes, r.end);
+    std::vector<Range> factors;
+    std::vector<std::size_t> operators;
+    std::optional<std::size_t> end = parser.factorEnd(r.begin);
+    if (!end) return copyOf(nodes, r);
+    factors.push_back({r.begin, *end});
+    while (*end < r.end) {
+        const std::size_t op = parser.next(*end);
+        if (op >= r.end) break;
+        const std::size_t begin = parser.next(op + 1);
+        end = parser.factorEnd(begin);
+        if (!end) return copyOf(nodes, r);
+        operators.push_back(op);
+        factors.push_back({begin, *end});
+    }
+    if (std::none_of(operators.begin(), operators.end(), [&nodes](std::size_t op) { return nodes[op].isOp("/"); }))
+        return copyOf(nodes, r);
+    Nodes value = copyOf(nodes, factors.front());
+    for (std::size_t k = 0; k < operators.size(); ++k) {
+        Nodes factor = copyOf(nodes, factors[k + 1]);
+        if (nodes[operators[k]].isOp("/")) {
+            appendComments(nodes, factors[k].end, factors[k + 1].begin, value);
+            value = call("VX_DIV", {std::move(value), std::move(factor)});
+        } else {
+            value.insert(value.end(), nodes.begin() + static_cast<std::ptrdiff_t>(factors[k].end),
+                         nodes.begin() + static_cast<std::ptrdiff_t>(factors[k + 1].begin));
+            value.insert(value.end(), std::make_move_iterator(factor.begin()), std::make_move_iterator(factor.end()));
+        }
+    }
+    return value;
+}
+
 // Evaluates left to right as Oracle does: the operands of each run of "||"
-// become one VX_CONCAT call; a sum before it is one operand, and a
-// concatenation followed by "+" or "-" is converted to a number first.
+// become one VX_CONCAT call, and each "+" or "-" a VX_ADD or VX_SUB call,
+// which know dates (date + days, date - date) and convert texts to numbers.
 void emitExpression(const Nodes& nodes, const Expression& e, Nodes& out) {
-    const bool concatenates = std::any_of(e.operators.begin(), e.operators.end(),
-                                          [&nodes](std::size_t op) { return isConcatenation(nodes[op]); });
-    if (!concatenates) {
-        copyRange(nodes, e.terms.front().begin, e.terms.back().end, out);
+    if (e.operators.empty()) {
+        Nodes term = termOf(nodes, e.terms.front());
+        out.insert(out.end(), std::make_move_iterator(term.begin()), std::make_move_iterator(term.end()));
         return;
     }
-    Nodes value = copyOf(nodes, e.terms.front());
-    bool sum = false;               // `value` ends in a "+" or "-" of this level
+    Nodes value = termOf(nodes, e.terms.front());
     std::vector<Nodes> operands;    // the chain being collected, empty when none
     for (std::size_t k = 0; k < e.operators.size(); ++k) {
         const Range before = e.terms[k];
         const Range after = e.terms[k + 1];
         if (isConcatenation(nodes[e.operators[k]])) {
-            if (operands.empty()) operands.push_back(sum ? Nodes{Node::group(std::move(value))} : std::move(value));
+            if (operands.empty()) operands.push_back(std::move(value));
             appendComments(nodes, before.end, after.begin, operands.back());
-            operands.push_back(copyOf(nodes, after));
+            operands.push_back(termOf(nodes, after));
             continue;
         }
         if (!operands.empty()) {
-            value = call("TO_NUMBER", {call("VX_CONCAT", std::move(operands))});
+            value = call("VX_CONCAT", std::move(operands));
             operands.clear();
         }
-        // Blanks, comments and the operator as written.
-        value.insert(value.end(), nodes.begin() + static_cast<std::ptrdiff_t>(before.end),
-                     nodes.begin() + static_cast<std::ptrdiff_t>(after.begin));
-        const Nodes term = copyOf(nodes, after);
-        value.insert(value.end(), term.begin(), term.end());
-        sum = true;
+        appendComments(nodes, before.end, after.begin, value);
+        value = call(nodes[e.operators[k]].isOp("+") ? "VX_ADD" : "VX_SUB", {std::move(value), termOf(nodes, after)});
     }
     if (!operands.empty()) value = call("VX_CONCAT", std::move(operands));
     out.insert(out.end(), std::make_move_iterator(value.begin()), std::make_move_iterator(value.end()));
@@ -255,7 +288,8 @@ void rewriteConcatenation(Nodes& nodes) {
     for (Node& n : nodes) {
         if (n.kind == NodeKind::Group) rewriteConcatenation(n.children);
     }
-    if (std::none_of(nodes.begin(), nodes.end(), isConcatenation)) return;
+    if (std::none_of(nodes.begin(), nodes.end(), [](const Node& n) { return isConcatenation(n) || isArithmetic(n); }))
+        return;
     Nodes out;
     out.reserve(nodes.size());
     rewriteRange(nodes, 0, nodes.size(), out);

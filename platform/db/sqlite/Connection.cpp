@@ -34,6 +34,26 @@ std::string trim(const std::string& s) {
 
 constexpr int kMaxCallDepth = 32;
 
+// CREATE, ALTER or DROP: the tables the rewriter knows may have changed.
+bool changesSchema(const std::string& sql) {
+    std::size_t i = 0;
+    while (i < sql.size()) {
+        if (std::isspace(static_cast<unsigned char>(sql[i]))) {
+            ++i;
+        } else if (sql.compare(i, 2, "/*") == 0) {
+            const auto end = sql.find("*/", i + 2);
+            i = end == std::string::npos ? sql.size() : end + 2;
+        } else if (sql.compare(i, 2, "--") == 0) {
+            const auto end = sql.find('\n', i);
+            i = end == std::string::npos ? sql.size() : end + 1;
+        } else {
+            break;
+        }
+    }
+    const std::string word = upper(sql.substr(i, 6));
+    return word.rfind("CREATE", 0) == 0 || word.rfind("ALTER", 0) == 0 || word.rfind("DROP", 0) == 0;
+}
+
 // Reads a result column into a Variant; date columns and date-shaped text of
 // expressions become dates.
 Variant readColumn(sqlite3_stmt* stmt, int i, FieldType type) {
@@ -125,6 +145,11 @@ FieldType fieldTypeOfDeclared(const std::string& declType, int* size) {
 class Connection::CatalogImpl : public Catalog {
 public:
     bool isRoutine(const std::string& name) const override { return routines.count(name) > 0; }
+    const Columns* tableColumns(const std::string& physicalName) const override {
+        const auto it = tables.find(physicalName);
+        return it == tables.end() ? nullptr : &it->second;
+    }
+    std::map<std::string, Columns> tables;  // upper-case SQLite table name -> columns
     struct Routine {
         std::string kind;
         std::vector<std::string> params;
@@ -238,14 +263,43 @@ void Connection::loadCatalog() {
         catalog_->sequences[text(s, 0)] = {sqlite3_column_double(s, 1), sqlite3_column_double(s, 2)};
     });
     each("SELECT NAME, PASSWORD_HASH FROM VX_ROLE", [&](sqlite3_stmt* s) { catalog_->roles[text(s, 0)] = text(s, 1); });
+    loadTables();
+}
+
+void Connection::loadTables() {
+    catalog_->tables.clear();
+    std::vector<std::string> names;
+    auto each = [&](const std::string& sql, auto&& fn) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) fail(sqlite3_errcode(db_), sql, false);
+        while (sqlite3_step(stmt) == SQLITE_ROW) fn(stmt);
+        sqlite3_finalize(stmt);
+    };
+    auto text = [](sqlite3_stmt* s, int i) {
+        const unsigned char* p = sqlite3_column_text(s, i);
+        return p ? std::string(reinterpret_cast<const char*>(p)) : std::string();
+    };
+    each("SELECT NAME FROM SQLITE_SCHEMA WHERE TYPE = 'table' AND NAME NOT LIKE 'sqlite%'",
+         [&](sqlite3_stmt* s) { names.push_back(text(s, 0)); });
+    for (const std::string& name : names) {
+        Catalog::Columns& columns = catalog_->tables[upper(name)];
+        std::string quoted;
+        for (const char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        each("SELECT NAME, TYPE FROM PRAGMA_TABLE_INFO(\"" + quoted + "\")",
+             [&](sqlite3_stmt* s) { columns.emplace_back(upper(text(s, 0)), text(s, 1)); });
+    }
     translations_.clear();
 }
 
-const Translation& Connection::translation(const std::string& text) {
+const Translation& Connection::translation(const std::string& text) { return *sharedTranslation(text); }
+
+std::shared_ptr<const Translation> Connection::sharedTranslation(const std::string& text) {
     auto it = translations_.find(text);
     if (it != translations_.end()) return it->second;
     try {
-        return translations_.emplace(text, translate(text, *catalog_)).first->second;
+        auto t = std::make_shared<const Translation>(translate(text, *catalog_));
+        translations_.emplace(text, t);
+        return t;
     } catch (const RewriteError& e) {
         throw EDatabaseError(e.message);
     }
@@ -261,8 +315,10 @@ ResultSet Connection::execute(const std::string& text, const std::vector<BoundPa
 }
 
 void Connection::execute(const std::string& text, const std::vector<BoundParam>& params, RowSink& sink) {
-    const Translation& t = translation(text);
-    run(t, matchParams(t, params), &sink);
+    // Held for the whole run: a statement that creates a routine or a table
+    // clears the cache while its own translation is still being walked.
+    const std::shared_ptr<const Translation> t = sharedTranslation(text);
+    run(*t, matchParams(*t, params), &sink);
 }
 
 int Connection::changes() const { return lastChanges_; }
@@ -279,7 +335,7 @@ std::vector<Variant> Connection::matchParams(const Translation& t, const std::ve
                 break;
             }
         }
-        if (!found) throw EDatabaseError("No value for parameter '" + name + "'");
+        if (!found) throw EDatabaseError("ORA-01008: not all variables bound");
         Variant v = found->value;
         // A parameter's declared type decides how its value reaches the server.
         switch (found->type) {
@@ -336,7 +392,10 @@ void Connection::run(const Translation& t, const std::vector<Variant>& values, R
         return;
     }
     case Translation::Kind::Query:
-    case Translation::Kind::Dml: runSimple(t, values, sink); return;
+    case Translation::Kind::Dml:
+        runSimple(t, values, sink);
+        if (t.kind == Translation::Kind::Dml && changesSchema(t.sql)) loadTables();
+        return;
     }
 }
 
@@ -504,9 +563,9 @@ std::vector<std::string> Connection::splitScript(const std::string& script) {
 void Connection::executeScript(const std::string& script, const std::vector<BoundParam>& params,
                                const std::function<void(const std::string&, const ResultSet&)>& onResult) {
     for (const std::string& stmt : splitScript(script)) {
-        const Translation& t = translation(stmt);
+        const std::shared_ptr<const Translation> t = sharedTranslation(stmt);
         std::vector<BoundParam> used;
-        for (const std::string& name : t.params) {
+        for (const std::string& name : t->params) {
             const auto it = std::find_if(params.begin(), params.end(),
                                          [&](const BoundParam& p) { return upper(p.name) == upper(name); });
             if (it != params.end()) used.push_back(*it);
@@ -536,7 +595,19 @@ Variant Connection::sessionVariable(const std::string& name) const {
     return it == sessionVars_.end() ? Variant() : it->second;
 }
 
-void Connection::setSessionVariable(const std::string& name, const Variant& value) { sessionVars_[upper(name)] = value; }
+void Connection::setSessionVariable(const std::string& name, const Variant& value) {
+    const std::string key = upper(name);
+    sessionVars_[key] = value;
+    const std::string text = value.kind() == Variant::Kind::Text ? value.text() : std::string();
+    if (key == "NLS_DATE_FORMAT" && !text.empty()) {
+        formats_.dateFormat = text;
+    } else if (key == "NLS_NUMERIC_CHARACTERS" && text.size() == 2 && text[0] != text[1]) {
+        formats_.decimal = text[0];
+        formats_.group = text[1];
+    } else if (key == "NLS_LANGUAGE") {
+        formats_.portuguese = upper(text).find("PORTUGUESE") != std::string::npos;
+    }
+}
 
 std::string Connection::nowText() const {
     const QDateTime now = QDateTime::currentDateTime().addMSecs(static_cast<qint64>(clockOffsetSeconds_ * 1000.0));
@@ -669,9 +740,10 @@ Variant Connection::callFunction(const std::string& name, const std::vector<Vari
         ~Depth() { --d; }
     } depth{callDepth_};
     const std::string body = it->second.body;
-    const Translation& t = translation(body);
+    const std::vector<std::string> names = it->second.params;
+    const std::shared_ptr<const Translation> t = sharedTranslation(body);
     ScalarSink sink;
-    run(t, matchParams(t, positional(it->second.params, args)), &sink);
+    run(*t, matchParams(*t, positional(names, args)), &sink);
     return sink.value;
 }
 
@@ -686,9 +758,10 @@ void Connection::callProcedure(const std::string& name, const std::vector<Varian
         ~Depth() { --d; }
     } depth{callDepth_};
     const std::string body = it->second.body;
-    const Translation& t = translation(body);
+    const std::vector<std::string> names = it->second.params;
+    const std::shared_ptr<const Translation> t = sharedTranslation(body);
     DiscardSink sink;
-    run(t, matchParams(t, positional(it->second.params, args)), &sink);
+    run(*t, matchParams(*t, positional(names, args)), &sink);
 }
 
 }  // namespace vx::db::sqlite

@@ -35,6 +35,23 @@ Node quotedText(const std::string& text) {
     return Node::leaf(NodeKind::String, "'" + text + "'");
 }
 
+// DATE 'YYYY-MM-DD': the date in the form a DATE value is held in.
+Node dateLiteral(const std::string& quoted) {
+    const std::string inner = quoted.size() >= 2 ? quoted.substr(1, quoted.size() - 2) : std::string();
+    const auto digits = [&inner](std::size_t at, std::size_t n) {
+        for (std::size_t k = at; k < at + n; ++k) {
+            if (k >= inner.size() || inner[k] < '0' || inner[k] > '9') return false;
+        }
+        return true;
+    };
+    if (inner.size() != 10 || !digits(0, 4) || inner[4] != '-' || !digits(5, 2) || inner[7] != '-' || !digits(8, 2))
+        throw RewriteError{1861, "ORA-01861: literal does not match format string"};
+    const int month = std::stoi(inner.substr(5, 2)), day = std::stoi(inner.substr(8, 2));
+    if (month < 1 || month > 12) throw RewriteError{1843, "ORA-01843: not a valid month"};
+    if (day < 1 || day > 31) throw RewriteError{1847, "ORA-01847: day of month must be between 1 and last day of month"};
+    return quotedText(inner + " 00:00:00");
+}
+
 }  // namespace
 
 std::size_t ParameterNumbering::numberOf(std::string_view name) {
@@ -73,6 +90,10 @@ Nodes ExpressionRewriter::rewrite(const Nodes& in) const {
         }
         case NodeKind::Operator:
             out.push_back(n.text == "^=" ? Node::op("<>") : n);
+            break;
+        case NodeKind::String:
+            // Oracle has no empty text: '' is null.
+            out.push_back(n.text == "''" ? Node::word("NULL") : n);
             break;
         default:
             out.push_back(n);
@@ -165,6 +186,9 @@ std::size_t ExpressionRewriter::word(const Nodes& in, std::size_t last, std::siz
         emitNiladicCall("VX_USER", out);
     } else if (upper == "DECODE" && followedByArguments) {
         out.push_back(decode(in[next]));
+        return next;
+    } else if (upper == "DATE" && next < in.size() && in[next].kind == NodeKind::String) {
+        out.push_back(dateLiteral(in[next].text));
         return next;
     } else if (upper == "MINUS") {
         out.push_back(Node::word("EXCEPT"));

@@ -8,6 +8,7 @@
 #include "platform/db/sqlite/OracleStatementSplitter.h"
 #include "platform/db/sqlite/OracleTokenizer.h"
 #include "platform/db/sqlite/OuterJoinRewriter.h"
+#include "platform/db/sqlite/TypedColumnRewriter.h"
 
 #include <algorithm>
 #include <array>
@@ -244,6 +245,10 @@ private:
         rewriteConcatenation(nodes);
         addOracleNullOrdering(nodes);
         if (kind == Kind::Query) unwrapParenthesisedSelects(nodes, true);
+        if (kind == Kind::Dml && !triggerBody) {
+            convertStoredValues(nodes, catalog_);
+            addColumnTypeChecks(nodes);
+        }
         Translation t;
         t.kind = kind;
         t.sql = serialize(nodes);
