@@ -305,7 +305,6 @@ INSTANTIATE_TEST_SUITE_P(
                     KindCase{"Update", "update vorex.t set a = 1", Kind::Dml},
                     KindCase{"UniqueIndex", "create unique index ix on vorex.t (a)", Kind::Dml},
                     KindCase{"View", "create view v as select 1 a from dual", Kind::Dml},
-                    KindCase{"Pragma", "pragma foreign_keys = on", Kind::Dml},
                     KindCase{"Drop", "drop table vorex.t", Kind::Dml},
                     KindCase{"TriggerWithSemicolonsInBody",
                              "create trigger tr after delete on vorex.t begin delete vorex.u; insert into x "
@@ -356,7 +355,8 @@ TEST_P(RejectsStatement, WithOracleError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, RejectsStatement,
-    testing::Values(ErrorCase{"Empty", "", 900}, ErrorCase{"OnlyComments", "  -- nothing\n/* here */", 900},
+    testing::Values(ErrorCase{"Empty", "", 900}, ErrorCase{"EnginePragma", "pragma foreign_keys = off", 900},
+                    ErrorCase{"NulByte", std::string("select 1 from dual\0 x", 21), 911}, ErrorCase{"OnlyComments", "  -- nothing\n/* here */", 900},
                     ErrorCase{"UnknownVerb", "explain plan for select 1 from dual", 900},
                     ErrorCase{"CreateOther", "create synonym s for t", 900},
                     ErrorCase{"SecondStatement", "select 1 from dual; select 2 from dual", 933},

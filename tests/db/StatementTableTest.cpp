@@ -9,6 +9,7 @@
 
 using namespace vx::db;
 using vx::test::SalesFixture;
+using vx::db::sqlite::BoundParam;
 
 namespace {
 
@@ -409,6 +410,35 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"unknown_format_element", "select to_char(sysdate, 'DD/XX/YYYY') from dual",
                   "ORA-01821: date format not recognized"},
         ErrorCase{"bad_date_literal", "select date '2024-13-01' from dual", "ORA-01843: not a valid month"},
+        // Hostile statements: refused with their Oracle error, nothing touched.
+        ErrorCase{"call_without_arguments", "select vx_call() from dual", "ORA-00909: invalid number of arguments"},
+        ErrorCase{"raise_with_smallest_integer", "select vx_raise(-9223372036854775808, 'x') from dual", "ORA-20000: x"},
+        ErrorCase{"huge_lpad", "select lpad('x', 100000000000) from dual",
+                  "ORA-01489: result of string concatenation is too long"},
+        ErrorCase{"huge_rpad", "select rpad('x', 4001, 'y') from dual",
+                  "ORA-01489: result of string concatenation is too long"},
+        ErrorCase{"role_hashes_hidden", "select * from vx_role", "ORA-00942: table or view does not exist"},
+        ErrorCase{"routines_hidden", "update vx_routine set body = 'x'", "ORA-00942: table or view does not exist"},
+        ErrorCase{"sequences_hidden", "delete from vx_sequence", "ORA-00942: table or view does not exist"},
+        ErrorCase{"engine_schema_hidden", "select * from sqlite_master", "ORA-00942: table or view does not exist"},
+        ErrorCase{"pragma_refused", "pragma writable_schema = 1", "ORA-00900: invalid SQL statement"},
+        ErrorCase{"attach_refused", "attach database 'x.db' as x", "ORA-00900: invalid SQL statement"},
+        ErrorCase{"vacuum_into_refused", "vacuum into '/tmp/copia.db'", "ORA-00900: invalid SQL statement"},
+        ErrorCase{"pragma_function_refused", "select * from pragma_table_info('DUAL')",
+                  "ORA-00900: invalid SQL statement"},
+        ErrorCase{"dual_insert_refused", "insert into dual values ('Y')", "ORA-01031: insufficient privileges"},
+        ErrorCase{"dual_drop_refused", "drop table dual", "ORA-01031: insufficient privileges"},
+        ErrorCase{"unbound_parameter", "select :valor from dual", "ORA-01008: not all variables bound"},
+        // Insert column lists
+        ErrorCase{"insert_unknown_column",
+                  "insert into vorex_ven.equipe_venda (id_equipe_venda, nao_existe) values (8, 1)",
+                  "ORA-00904: \"NAO_EXISTE\": invalid identifier"},
+        ErrorCase{"insert_too_many_values",
+                  "insert into vorex_ven.equipe_venda (id_equipe_venda, codigo_equipe_venda) values (8, 1, 2)",
+                  "ORA-00913: too many values"},
+        ErrorCase{"insert_not_enough_values",
+                  "insert into vorex_ven.equipe_venda (id_equipe_venda, codigo_equipe_venda) values (8)",
+                  "ORA-00947: not enough values"},
         ErrorCase{"wrong_role_password", "SET ROLE VOREX_USER IDENTIFIED BY WRONGPASSWORD",
                   "ORA-01979: missing or invalid password for role 'VOREX_USER'"}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
@@ -520,6 +550,9 @@ std::vector<MeaningCase> meaningCases() {
         {"blank trim is null", {}, "select nvl(trim('   '), 'vazio') from dual", "vazio"},
         {"empty replace is null", {}, "select nvl(replace('aa', 'a'), 'vazio') from dual", "vazio"},
         {"to_date of empty is null", {}, "select nvl(to_char(to_date('')), 'nulo') from dual", "nulo"},
+        // Out-of-range arguments are clamped, never converted out of range
+        {"substr from far beyond the end", {}, "select nvl(substr('abc', 1e300), 'nulo') from dual", "nulo"},
+        {"substr of a huge length", {}, "select substr('abc', 2, 1e300) from dual", "bc"},
         // Session formats
         {"date in text prints in the session format", {kNls},
          "select 'Venc: ' || data_vencimento from vorex_fin.titulo_receber where sequencial_titulo_receber = 1",
@@ -586,6 +619,74 @@ TEST(OracleMeaning, DatesRoundTripThroughTheirFormats) {
         const auto rs = fx.connection().execute("select to_char(to_date(:t, :f), :f) from dual",
                                                 {{"t", Variant(text)}, {"f", Variant(format)}});
         EXPECT_EQ(serverText(rs.rows.at(0)[0]), text) << format;
+    }
+}
+
+// What a hostile statement may try: a NUL that cuts the text, nesting that
+// would exhaust the stack, statements that recreate the catalog while their
+// own translation runs. Each fails with its error or runs, and never crashes.
+TEST(HostileStatements, NulInsideAStatementIsRefusedAndDeletesNothing) {
+    SalesFixture fx;
+    const double before = fx.scalar("select count(*) from vorex.erro_mensagem");
+    const std::string text = std::string("DELETE FROM VOREX.ERRO_MENSAGEM") + '\0' + " WHERE 1 = 0";
+    try {
+        fx.connection().execute(text);
+        FAIL() << "no error";
+    } catch (const vx::EDatabaseError& e) {
+        EXPECT_EQ(e.message().toStdString(), "ORA-00911: invalid character");
+    }
+    EXPECT_EQ(fx.scalar("select count(*) from vorex.erro_mensagem"), before);
+}
+
+TEST(HostileStatements, DeepNestingFailsWithAnOracleError) {
+    SalesFixture fx;
+    const auto expectNestingError = [&fx](const std::string& sql) {
+        try {
+            fx.connection().execute(sql);
+            FAIL() << "no error";
+        } catch (const vx::EDatabaseError& e) {
+            EXPECT_TRUE(e.message().startsWith("ORA-03001")) << e.message().toStdString();
+        }
+    };
+    expectNestingError("select " + std::string(14000, '(') + "1" + std::string(14000, ')') + " from dual");
+    std::string cases;
+    for (int i = 0; i < 4000; ++i) cases += "case when 1 = 1 then ";
+    cases += "1";
+    for (int i = 0; i < 4000; ++i) cases += " end";
+    expectNestingError("select " + cases + " from dual");
+    std::string sum = "1";
+    for (int i = 0; i < 20000; ++i) sum += " + 1";
+    expectNestingError("select " + sum + " from dual");
+    // Within the bounds the same shapes run.
+    EXPECT_EQ(fx.scalar("select " + std::string(40, '(') + "1" + std::string(40, ')') + " from dual"), 1);
+}
+
+TEST(HostileStatements, LongConcatenationsAndManyParametersRun) {
+    SalesFixture fx;
+    std::string chain = "'a'";
+    for (int i = 0; i < 3000; ++i) chain += " || 'a'";
+    const auto rs = fx.connection().execute("select length(" + chain + ") from dual");
+    EXPECT_EQ(rs.rows.at(0)[0].toDouble(), 3001);
+    std::string list;
+    for (int i = 0; i < 40000; ++i) list += (i ? ", :p" : ":p") + std::to_string(i % 20000);
+    const auto& t = fx.connection().translation("select count(*) from dual where 1 in (" + list + ")");
+    ASSERT_EQ(t.params.size(), 20000u);
+    EXPECT_EQ(t.params.back(), "p19999");
+}
+
+TEST(HostileStatements, CreatingRolesAndRoutinesInsideABlockIsSafe) {
+    SalesFixture fx;
+    auto& c = fx.connection();
+    c.execute("BEGIN CREATE ROLE R_A; CREATE ROLE R_B; END;");
+    c.execute("CREATE PROCEDURE VOREX.CRIA_PAPEIS AS BEGIN CREATE ROLE R_C; CREATE ROLE R_D; END;");
+    c.execute("BEGIN VOREX.CRIA_PAPEIS; END;");
+    for (const char* role : {"R_A", "R_B", "R_C", "R_D"}) {
+        try {
+            c.execute(std::string("CREATE ROLE ") + role);
+            FAIL() << role << " was not created";
+        } catch (const vx::EDatabaseError& e) {
+            EXPECT_TRUE(e.message().startsWith("ORA-01921")) << e.message().toStdString();
+        }
     }
 }
 

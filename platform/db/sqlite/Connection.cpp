@@ -199,6 +199,7 @@ Connection::Connection(const Options& options)
         bootstrap();
         registerOracleFunctions(db_, this);
         loadCatalog();
+        sqlite3_set_authorizer(db_, &Connection::authorize, this);
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -231,7 +232,55 @@ void Connection::bootstrap() {
             "CREATE TABLE IF NOT EXISTS VX_ROLE (NAME TEXT PRIMARY KEY, PASSWORD_HASH TEXT);");
 }
 
+// The layer's dictionary (roles with their password hashes, routines,
+// sequences) and SQLite's own schema are no tables of the application: user
+// statements do not see them, and engine statements (PRAGMA, ATTACH) do not
+// run. The layer itself and the schema set-up work under AdministrationScope.
+int Connection::authorize(void* self, int action, const char* a1, const char*, const char*, const char*) {
+    auto* c = static_cast<Connection*>(self);
+    if (c->administration_) return SQLITE_OK;
+    const auto named = [a1](const char* name) { return a1 && sqlite3_stricmp(a1, name) == 0; };
+    const auto dictionary = [&] {
+        return named("VX_ROLE") || named("VX_ROUTINE") || named("VX_SEQUENCE") || named("VX_SEQUENCE_VALUE");
+    };
+    switch (action) {
+    case SQLITE_PRAGMA:
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        c->refusal_ = "ORA-00900: invalid SQL statement";
+        return SQLITE_DENY;
+    case SQLITE_READ:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+        if (dictionary() || (action == SQLITE_READ && (named("sqlite_master") || named("sqlite_schema") ||
+                                                       named("sqlite_temp_master") || named("sqlite_temp_schema")))) {
+            c->refusal_ = "ORA-00942: table or view does not exist";
+            return SQLITE_DENY;
+        }
+        if (named("DUAL") && (action == SQLITE_INSERT || action == SQLITE_DELETE || action == SQLITE_DROP_TABLE ||
+                              action == SQLITE_ALTER_TABLE || action == SQLITE_CREATE_TRIGGER)) {
+            c->refusal_ = "ORA-01031: insufficient privileges";
+            return SQLITE_DENY;
+        }
+        return SQLITE_OK;
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_VIEW:
+        if (dictionary() || named("DUAL")) {
+            c->refusal_ = "ORA-00955: name is already used by an existing object";
+            return SQLITE_DENY;
+        }
+        return SQLITE_OK;
+    default: return SQLITE_OK;
+    }
+}
+
 void Connection::loadCatalog() {
+    const AdministrationScope admin(*this);
     catalog_->routines.clear();
     catalog_->sequences.clear();
     catalog_->roles.clear();
@@ -267,6 +316,7 @@ void Connection::loadCatalog() {
 }
 
 void Connection::loadTables() {
+    const AdministrationScope admin(*this);
     catalog_->tables.clear();
     std::vector<std::string> names;
     auto each = [&](const std::string& sql, auto&& fn) {
@@ -439,14 +489,35 @@ sqlite3_stmt* Connection::prepare(const std::string& sql) {
     }
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, &tail) != SQLITE_OK)
+    refusal_.clear();
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, &tail) != SQLITE_OK) {
+        if (!refusal_.empty()) throw EDatabaseError(refusal_);
         fail(sqlite3_errcode(db_), sql, actionOf(sql) == StatementAction::Delete);
+    }
     if (!stmt) throw EDatabaseError("ORA-00900: invalid SQL statement");
+    // Whatever SQLite did not read would be dropped without a word.
+    std::size_t rest = tail ? static_cast<std::size_t>(tail - sql.c_str()) : sql.size();
+    while (rest < sql.size()) {
+        if (std::isspace(static_cast<unsigned char>(sql[rest])) || sql[rest] == ';') {
+            ++rest;
+        } else if (sql.compare(rest, 2, "--") == 0) {
+            const auto end = sql.find('\n', rest);
+            rest = end == std::string::npos ? sql.size() : end + 1;
+        } else if (sql.compare(rest, 2, "/*") == 0) {
+            const auto end = sql.find("*/", rest + 2);
+            rest = end == std::string::npos ? sql.size() : end + 2;
+        } else {
+            sqlite3_finalize(stmt);
+            throw EDatabaseError("ORA-00933: SQL command not properly ended");
+        }
+    }
     if (it == statements_.end()) statements_.emplace(sql, stmt);
     return stmt;
 }
 
 void Connection::fail(int rc, const std::string& sql, bool isDelete) {
+    if ((rc & 0xff) == SQLITE_AUTH)
+        throw EDatabaseError(refusal_.empty() ? std::string("ORA-01031: insufficient privileges") : refusal_);
     const std::string msg = sqlite3_errmsg(db_);
     const StatementAction action = isDelete ? StatementAction::Delete : actionOf(sql);
     throw EDatabaseError(oracleMessage(rc, msg, action));
@@ -615,6 +686,15 @@ std::string Connection::nowText() const {
 }
 
 void Connection::createSchema(const std::string& schemaScript, const std::string& rolePassword) {
+    const AdministrationScope admin(*this);
+    struct ForgetStatements {
+        Connection& c;
+        // Statements prepared with the dictionary open are not kept for user statements.
+        ~ForgetStatements() {
+            for (auto& [sql, stmt] : c.statements_) sqlite3_finalize(stmt);
+            c.statements_.clear();
+        }
+    } forget{*this};
     const bool own = !inTransaction();
     if (own) startTransaction();
     try {
@@ -644,6 +724,7 @@ void Connection::setRole(const std::string& role, const std::string& password) {
 }
 
 void Connection::createRole(const std::string& role, const std::string& password) {
+    const AdministrationScope admin(*this);
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db_, "INSERT INTO VX_ROLE (NAME, PASSWORD_HASH) VALUES (?1, ?2)", -1, &stmt, nullptr);
     sqlite3_bind_text(stmt, 1, role.c_str(), -1, SQLITE_TRANSIENT);
@@ -661,6 +742,7 @@ void Connection::createRole(const std::string& role, const std::string& password
 }
 
 void Connection::createSequence(const Translation& t) {
+    const AdministrationScope admin(*this);
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db_, "INSERT INTO VX_SEQUENCE (NAME, START_WITH, INCREMENT_BY) VALUES (?1, ?2, ?3)", -1, &stmt,
                        nullptr);
@@ -675,6 +757,7 @@ void Connection::createSequence(const Translation& t) {
 }
 
 void Connection::createRoutine(const Translation& t) {
+    const AdministrationScope admin(*this);
     std::string params;
     for (const std::string& p : t.routineParams) params += (params.empty() ? "" : ",") + p;
     sqlite3_stmt* stmt = nullptr;

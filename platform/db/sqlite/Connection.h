@@ -142,6 +142,16 @@ private:
     void createRoutine(const Translation& t);
     void loadCatalog();
     void loadTables();
+    static int authorize(void* self, int action, const char* a1, const char* a2, const char* a3, const char* a4);
+    // While alive, the layer's own statements may read and write its dictionary.
+    struct AdministrationScope {
+        explicit AdministrationScope(Connection& c) : c_(c), was_(c.administration_) { c_.administration_ = true; }
+        ~AdministrationScope() { c_.administration_ = was_; }
+        AdministrationScope(const AdministrationScope&) = delete;
+        AdministrationScope& operator=(const AdministrationScope&) = delete;
+        Connection& c_;
+        bool was_;
+    };
     std::shared_ptr<const Translation> sharedTranslation(const std::string& oracleText);
 
     std::string path_;
@@ -156,6 +166,8 @@ private:
     std::map<std::string, double> currval_;
     double clockOffsetSeconds_ = 0;
     int callDepth_ = 0;
+    bool administration_ = false;
+    std::string refusal_;  // why the authorizer refused the statement being prepared
     int lastChanges_ = 0;
 };
 

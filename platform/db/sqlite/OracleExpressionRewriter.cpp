@@ -55,11 +55,9 @@ Node dateLiteral(const std::string& quoted) {
 }  // namespace
 
 std::size_t ParameterNumbering::numberOf(std::string_view name) {
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-        if (equalsIgnoreCase(names_[i], name)) return i + 1;
-    }
-    names_.emplace_back(name);
-    return names_.size();
+    const auto [it, added] = numbers_.try_emplace(toUpperAscii(name), names_.size() + 1);
+    if (added) names_.emplace_back(name);
+    return it->second;
 }
 
 Nodes ExpressionRewriter::rewrite(const Nodes& in) const {

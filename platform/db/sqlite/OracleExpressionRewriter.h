@@ -8,6 +8,7 @@
 #include "platform/db/sqlite/OracleSqlTree.h"
 
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,7 @@ public:
 
 private:
     std::vector<std::string> names_;
+    std::unordered_map<std::string, std::size_t> numbers_;  // upper-case name -> number
 };
 
 class ExpressionRewriter {

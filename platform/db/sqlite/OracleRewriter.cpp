@@ -206,7 +206,7 @@ public:
             if (c.peekWord("SELECT", k) || c.peekWord("WITH", k)) return sql(Kind::Query, stmt, false);
             throw invalidStatement();
         }
-        for (const std::string_view dml : {"INSERT", "UPDATE", "DELETE", "DROP", "ALTER", "PRAGMA"}) {
+        for (const std::string_view dml : {"INSERT", "UPDATE", "DELETE", "DROP", "ALTER"}) {
             if (c.peekWord(dml)) return sql(Kind::Dml, stmt, false);
         }
         if (c.peekWord("COMMIT")) return transactionEnd(Kind::Commit, c);
@@ -509,6 +509,8 @@ std::string logicalTableName(const std::string& physicalName) {
 }
 
 Translation translate(const std::string& oracleText, const Catalog& catalog) {
+    // SQLite would stop reading at a NUL: what follows it must never be cut off silently.
+    if (oracleText.find('\0') != std::string::npos) throw invalidCharacter();
     const std::vector<Token> tokens = tokenize(oracleText, LexMode::Strict);
     StatementTranslator translator(oracleText, catalog);
     return translator.statement(tokens);
