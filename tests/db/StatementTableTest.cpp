@@ -429,6 +429,13 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"dual_insert_refused", "insert into dual values ('Y')", "ORA-01031: insufficient privileges"},
         ErrorCase{"dual_drop_refused", "drop table dual", "ORA-01031: insufficient privileges"},
         ErrorCase{"unbound_parameter", "select :valor from dual", "ORA-01008: not all variables bound"},
+        // PL/SQL: the supported subset and a clear error beyond it
+        ErrorCase{"raise_application_error", "BEGIN RAISE_APPLICATION_ERROR(-20001, 'Equipe bloqueada'); END;",
+                  "ORA-20001: Equipe bloqueada"},
+        ErrorCase{"declare_outside_subset", "DECLARE x NUMBER; BEGIN NULL; END;",
+                  "ORA-06550: line 1, column 1:\nPLS-00103: DECLARE is outside the supported PL/SQL subset"},
+        ErrorCase{"if_outside_subset", "BEGIN IF 1 = 1 THEN NULL; END IF; END;",
+                  "ORA-06550: line 1, column 7:\nPLS-00103: IF is outside the supported PL/SQL subset"},
         // Insert column lists
         ErrorCase{"insert_unknown_column",
                   "insert into vorex_ven.equipe_venda (id_equipe_venda, nao_existe) values (8, 1)",
@@ -544,6 +551,22 @@ std::vector<MeaningCase> meaningCases() {
          {"update vorex_fin.titulo_receber set valor = '12.5' where sequencial_titulo_receber = 1"},
          "select valor + 1 from vorex_fin.titulo_receber where sequencial_titulo_receber = 1", "13.5"},
         {"text takes part in arithmetic as a number", {}, "select '10' + 5 from dual", "15"},
+        // Functions the screens and reports use
+        {"add months keeps month ends", {}, "select add_months(date '2024-01-31', 1) from dual", "2024-02-29 00:00:00"},
+        {"last day of month", {}, "select last_day(date '2023-02-10') from dual", "2023-02-28 00:00:00"},
+        {"months between", {}, "select months_between(date '2024-03-31', date '2024-01-31') from dual", "2"},
+        {"greatest of numbers", {}, "select greatest(3, 10, 7) from dual", "10"},
+        {"least with a null", {}, "select nvl(to_char(least(3, null)), 'nulo') from dual", "nulo"},
+        {"initcap", {}, "select initcap('joão da SILVA') from dual", "João Da Silva"},
+        {"translate", {}, "select translate('a-b.c', '-.', '/') from dual", "a/bc"},
+        {"replace with two arguments", {}, "select replace('a.b.c', '.') from dual", "abc"},
+        {"instr from the end", {}, "select instr('abcabc', 'b', -1) from dual", "5"},
+        {"ascii", {}, "select ascii('A') from dual", "65"},
+        {"concat", {}, "select concat('a', 1) from dual", "a1"},
+        {"current date is the session clock", {}, "select trunc(current_date) - trunc(sysdate) from dual", "0"},
+        // Sequences
+        {"two NEXTVALs of one sequence in a row give one value", {},
+         "select vorex_ven.sq_equipe_venda.nextval || '/' || vorex_ven.sq_equipe_venda.nextval from dual", "1/1"},
         // '' is null
         {"empty literal is null", {}, "select nvl('', 'x') from dual", "x"},
         {"length of empty is null", {}, "select length('') from dual", "<null>"},
@@ -687,6 +710,38 @@ TEST(HostileStatements, CreatingRolesAndRoutinesInsideABlockIsSafe) {
         } catch (const vx::EDatabaseError& e) {
             EXPECT_TRUE(e.message().startsWith("ORA-01921")) << e.message().toStdString();
         }
+    }
+}
+
+// Sequences reserve a block of values at once (CACHE, 20 by default): a
+// second session continues after the first one's block, leaving a gap and
+// never repeating a value; NOCACHE hands out consecutive values.
+TEST(Sequences, BlocksOfValuesAreGapsNeverRepeats) {
+    SalesFixture fx;
+    auto& first = fx.connection();
+    first.execute("CREATE SEQUENCE VOREX.SQ_CACHE START WITH 1 INCREMENT BY 1");
+    first.execute("CREATE SEQUENCE VOREX.SQ_NOCACHE START WITH 10 INCREMENT BY 5 NOCACHE");
+    first.execute("CREATE SEQUENCE VOREX.SQ_CACHE3 START WITH 1 INCREMENT BY 1 CACHE 3");
+    const auto next = [](vx::db::sqlite::Connection& c, const char* seq) {
+        return c.execute(std::string("SELECT ") + seq + ".NEXTVAL FROM DUAL").rows.at(0)[0].toDouble();
+    };
+    EXPECT_EQ(next(first, "VOREX.SQ_CACHE"), 1);
+    EXPECT_EQ(next(first, "VOREX.SQ_CACHE"), 2);
+    EXPECT_EQ(next(first, "VOREX.SQ_NOCACHE"), 10);
+    EXPECT_EQ(next(first, "VOREX.SQ_CACHE3"), 1);
+    auto second = fx.db.openAnother();
+    EXPECT_EQ(next(*second, "VOREX.SQ_CACHE"), 21);
+    EXPECT_EQ(next(*second, "VOREX.SQ_NOCACHE"), 15);
+    EXPECT_EQ(next(*second, "VOREX.SQ_CACHE3"), 4);
+    EXPECT_EQ(next(first, "VOREX.SQ_CACHE3"), 2);
+    EXPECT_EQ(next(first, "VOREX.SQ_CACHE3"), 3);
+    EXPECT_EQ(next(first, "VOREX.SQ_CACHE3"), 7);  // the next free block
+    EXPECT_EQ(next(first, "VOREX.SQ_NOCACHE"), 20);
+    try {
+        first.execute("CREATE SEQUENCE VOREX.SQ_RUIM CACHE 1");
+        FAIL() << "no error";
+    } catch (const vx::EDatabaseError& e) {
+        EXPECT_TRUE(e.message().startsWith("ORA-04010")) << e.message().toStdString();
     }
 }
 

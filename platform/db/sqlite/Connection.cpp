@@ -157,6 +157,7 @@ public:
     };
     struct Sequence {
         double start = 1, increment = 1;
+        long long cache = 20;
     };
     std::map<std::string, Routine> routines;
     std::map<std::string, Sequence> sequences;
@@ -230,6 +231,8 @@ void Connection::bootstrap() {
             "CREATE TABLE IF NOT EXISTS VX_ROUTINE (NAME TEXT PRIMARY KEY, KIND TEXT NOT NULL, PARAMS TEXT,"
             " BODY TEXT NOT NULL);"
             "CREATE TABLE IF NOT EXISTS VX_ROLE (NAME TEXT PRIMARY KEY, PASSWORD_HASH TEXT);");
+    // Databases made before sequences had a cache size get the column (default 20, as on the server).
+    sqlite3_exec(db_, "ALTER TABLE VX_SEQUENCE ADD COLUMN CACHE_SIZE NUMBER DEFAULT 20", nullptr, nullptr, nullptr);
 }
 
 // The layer's dictionary (roles with their password hashes, routines,
@@ -308,8 +311,9 @@ void Connection::loadCatalog() {
         r.body = text(s, 3);
         catalog_->routines[text(s, 0)] = std::move(r);
     });
-    each("SELECT NAME, START_WITH, INCREMENT_BY FROM VX_SEQUENCE", [&](sqlite3_stmt* s) {
-        catalog_->sequences[text(s, 0)] = {sqlite3_column_double(s, 1), sqlite3_column_double(s, 2)};
+    each("SELECT NAME, START_WITH, INCREMENT_BY, CACHE_SIZE FROM VX_SEQUENCE", [&](sqlite3_stmt* s) {
+        catalog_->sequences[text(s, 0)] = {sqlite3_column_double(s, 1), sqlite3_column_double(s, 2),
+                                           std::max<sqlite3_int64>(1, sqlite3_column_int64(s, 3))};
     });
     each("SELECT NAME, PASSWORD_HASH FROM VX_ROLE", [&](sqlite3_stmt* s) { catalog_->roles[text(s, 0)] = text(s, 1); });
     loadTables();
@@ -744,16 +748,17 @@ void Connection::createRole(const std::string& role, const std::string& password
 void Connection::createSequence(const Translation& t) {
     const AdministrationScope admin(*this);
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db_, "INSERT INTO VX_SEQUENCE (NAME, START_WITH, INCREMENT_BY) VALUES (?1, ?2, ?3)", -1, &stmt,
-                       nullptr);
+    sqlite3_prepare_v2(db_, "INSERT INTO VX_SEQUENCE (NAME, START_WITH, INCREMENT_BY, CACHE_SIZE) VALUES (?1, ?2, ?3, ?4)",
+                       -1, &stmt, nullptr);
     sqlite3_bind_text(stmt, 1, t.name.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_double(stmt, 2, static_cast<double>(t.startWith));
     sqlite3_bind_double(stmt, 3, static_cast<double>(t.incrementBy));
+    sqlite3_bind_int64(stmt, 4, t.cache);
     const int rc = sqlite3_step(stmt);
     sqlite3_finalize(stmt);
     if ((rc & 0xff) == SQLITE_CONSTRAINT) throw EDatabaseError("ORA-00955: name is already used by an existing object");
     if (rc != SQLITE_DONE) fail(rc, "INSERT INTO VX_SEQUENCE", false);
-    catalog_->sequences[t.name] = {static_cast<double>(t.startWith), static_cast<double>(t.incrementBy)};
+    catalog_->sequences[t.name] = {static_cast<double>(t.startWith), static_cast<double>(t.incrementBy), t.cache};
 }
 
 void Connection::createRoutine(const Translation& t) {
@@ -788,7 +793,7 @@ double Connection::nextSequenceValue(const std::string& name) {
     }
     if (it == catalog_->sequences.end()) throw EDatabaseError("ORA-02289: sequence does not exist");
     const std::string& key = it->first;
-    const double v = sequences_->next(key, it->second.start, it->second.increment);
+    const double v = sequences_->next(key, it->second.start, it->second.increment, it->second.cache);
     currval_[key] = v;
     currval_[name] = v;
     return v;

@@ -144,7 +144,8 @@ std::size_t ExpressionRewriter::name(const Nodes& in, std::size_t from, std::vec
         const std::string& member = parts.back().text;
         if (member == "NEXTVAL" || member == "CURRVAL") {
             const std::string sequence = dotted.substr(0, dotted.size() - member.size() - 1);
-            out.push_back(Node::word(member == "NEXTVAL" ? "VX_NEXTVAL" : "VX_CURRVAL"));
+            const bool again = member == "NEXTVAL" && !nextvalSeen_.insert(sequence).second;
+            out.push_back(Node::word(member == "NEXTVAL" && !again ? "VX_NEXTVAL" : "VX_CURRVAL"));
             out.push_back(Node::group({quotedText(sequence)}));
             return last;
         }
@@ -178,7 +179,7 @@ std::size_t ExpressionRewriter::name(const Nodes& in, std::size_t from, std::vec
 std::size_t ExpressionRewriter::word(const Nodes& in, std::size_t last, std::size_t next, const std::string& upper,
                                      Nodes& out) const {
     const bool followedByArguments = next < in.size() && in[next].kind == NodeKind::Group;
-    if (upper == "SYSDATE") {
+    if (upper == "SYSDATE" || upper == "CURRENT_DATE" || upper == "SYSTIMESTAMP" || upper == "CURRENT_TIMESTAMP") {
         emitNiladicCall("VX_SYSDATE", out);
     } else if (upper == "USER" && !followedByArguments) {
         emitNiladicCall("VX_USER", out);

@@ -7,6 +7,7 @@
 #include "platform/db/sqlite/OracleRewriter.h"
 #include "platform/db/sqlite/OracleSqlTree.h"
 
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <string_view>
@@ -56,6 +57,9 @@ private:
     const Catalog& catalog_;
     ParameterNumbering& params_;
     Options options_;
+    // Sequences whose NEXTVAL the statement already takes: a second NEXTVAL
+    // of one sequence in a row gives the same value.
+    mutable std::set<std::string> nextvalSeen_;
 };
 
 }  // namespace vx::db::sqlite::rewrite

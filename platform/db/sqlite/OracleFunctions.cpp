@@ -564,6 +564,110 @@ void fnToNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
     resultNumber(ctx, numberArg(ctx, argv[0]));
 }
 
+// --- more of Oracle's functions ---------------------------------------------------
+
+int daysInMonthOf(int y, int m) { return QDate(y, m, 1).daysInMonth(); }
+
+// ADD_MONTHS(d, n): the last day of a month stays the last day.
+void fnAddMonths(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    if (!isDateArg(argv[0])) raise("ORA-00932: inconsistent datatypes: expected DATE got NUMBER");
+    const double days = daysOf(argv[0]);
+    int y, m, d, hh, mi, ss;
+    dateTimeToParts(DateTime{days}, y, m, d, hh, mi, ss);
+    const long long n = std::clamp(clampedInteger(numberArg(ctx, argv[1])), -120000LL, 120000LL);
+    long long total = static_cast<long long>(y) * 12 + (m - 1) + n;
+    const int ny = static_cast<int>(total / 12), nm = static_cast<int>(total % 12) + 1;
+    if (ny < 1 || ny > 9999) raise("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+    const int nd = d == daysInMonthOf(y, m) ? daysInMonthOf(ny, nm) : std::min(d, daysInMonthOf(ny, nm));
+    resultDate(ctx, dateTimeFromParts(ny, nm, nd, hh, mi, ss).days);
+}
+
+void fnLastDay(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    if (!isDateArg(argv[0])) raise("ORA-00932: inconsistent datatypes: expected DATE got NUMBER");
+    int y, m, d, hh, mi, ss;
+    dateTimeToParts(DateTime{daysOf(argv[0])}, y, m, d, hh, mi, ss);
+    resultDate(ctx, dateTimeFromParts(y, m, daysInMonthOf(y, m), hh, mi, ss).days);
+}
+
+// MONTHS_BETWEEN(a, b): whole months when the days match or both are month ends,
+// otherwise the difference in days over 31.
+void fnMonthsBetween(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    if (!isDateArg(argv[0]) || !isDateArg(argv[1])) raise("ORA-00932: inconsistent datatypes: expected DATE got NUMBER");
+    const double a = daysOf(argv[0]), b = daysOf(argv[1]);
+    int y1, m1, d1, h1, i1, s1, y2, m2, d2, h2, i2, s2;
+    dateTimeToParts(DateTime{a}, y1, m1, d1, h1, i1, s1);
+    dateTimeToParts(DateTime{b}, y2, m2, d2, h2, i2, s2);
+    const double months = (y1 - y2) * 12.0 + (m1 - m2);
+    if (d1 == d2 || (d1 == daysInMonthOf(y1, m1) && d2 == daysInMonthOf(y2, m2))) return resultNumber(ctx, months);
+    const double rest = (d1 - d2) + ((h1 - h2) * 3600.0 + (i1 - i2) * 60.0 + (s1 - s2)) / 86400.0;
+    resultNumber(ctx, roundSignificant(months + rest / 31.0));
+}
+
+// GREATEST / LEAST: null when any argument is null; compared as the first argument's kind.
+void extreme(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool greatest) {
+    if (argc < 1) raise("ORA-00938: not enough arguments for function");
+    for (int i = 0; i < argc; ++i) {
+        if (isNull(argv[i])) return sqlite3_result_null(ctx);
+    }
+    const int type = sqlite3_value_type(argv[0]);
+    const bool numeric = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+    int best = 0;
+    for (int i = 1; i < argc; ++i) {
+        bool better;
+        if (numeric) {
+            const double v = numberArg(ctx, argv[i]), b = numberArg(ctx, argv[best]);
+            better = greatest ? v > b : v < b;
+        } else {
+            const std::string v = implicitText(ctx, argv[i]), b = implicitText(ctx, argv[best]);
+            better = greatest ? v > b : v < b;
+        }
+        if (better) best = i;
+    }
+    if (numeric) return resultNumber(ctx, numberArg(ctx, argv[best]));
+    sqlite3_result_value(ctx, argv[best]);
+}
+
+void fnGreatest(sqlite3_context* ctx, int argc, sqlite3_value** argv) { extreme(ctx, argc, argv, true); }
+void fnLeast(sqlite3_context* ctx, int argc, sqlite3_value** argv) { extreme(ctx, argc, argv, false); }
+
+void fnInitcap(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    QString s = qtext(argv[0]);
+    bool start = true;
+    for (QChar& c : s) {
+        c = start ? c.toUpper() : c.toLower();
+        start = !c.isLetterOrNumber();
+    }
+    resultText(ctx, s.toStdString());
+}
+
+// TRANSLATE(s, from, to): characters of `from` without a partner in `to` are removed.
+void fnTranslate(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2])) return sqlite3_result_null(ctx);
+    const QString s = qtext(argv[0]), from = qtext(argv[1]), to = qtext(argv[2]);
+    QString out;
+    for (const QChar c : s) {
+        const qsizetype k = from.indexOf(c);
+        if (k < 0) out += c;
+        else if (k < to.size()) out += to.at(k);
+    }
+    if (out.isEmpty()) return sqlite3_result_null(ctx);
+    resultText(ctx, out.toStdString());
+}
+
+void fnAscii(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    const QString s = QString::fromStdString(implicitText(ctx, argv[0]));
+    if (s.isEmpty()) return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(s.toUcs4().front()));
+}
+
+// CONCAT(a, b): Oracle's two-argument concatenation.
+void fnConcat2(sqlite3_context* ctx, int argc, sqlite3_value** argv) { fnConcat(ctx, argc, argv); }
+
 // TRUNC and ROUND of a date to the unit of a format element.
 double dateToUnit(double days, const std::string& formatIn, bool round) {
     std::string f;
@@ -1027,6 +1131,11 @@ void registerOracleFunctions(sqlite3* db, Connection* c) {
         {"RTRIM", 2, safe<fnRtrim>, true},         {"TRIM", 1, safe<fnTrim>, true},
         {"TRIM", 2, safe<fnTrim>, true},           {"REPLACE", 2, safe<fnReplace>, true},
         {"REPLACE", 3, safe<fnReplace>, true},     {"LENGTH", 1, safe<fnLength>, true},
+        {"ADD_MONTHS", 2, safe<fnAddMonths>, true}, {"LAST_DAY", 1, safe<fnLastDay>, true},
+        {"MONTHS_BETWEEN", 2, safe<fnMonthsBetween>, true}, {"GREATEST", -1, safe<fnGreatest>, true},
+        {"LEAST", -1, safe<fnLeast>, true},        {"INITCAP", 1, safe<fnInitcap>, true},
+        {"TRANSLATE", 3, safe<fnTranslate>, true}, {"ASCII", 1, safe<fnAscii>, true},
+        {"CONCAT", 2, safe<fnConcat2>, true},
     };
     for (const Def& d : defs) {
         // Functions of the column checks are evaluated by the schema: innocuous, deterministic.

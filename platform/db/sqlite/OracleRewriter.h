@@ -88,6 +88,7 @@ struct Translation {
     // CreateSequence
     long long startWith = 1;
     long long incrementBy = 1;
+    long long cache = 20;  // CACHE n (NOCACHE: 1): values reserved at once
 };
 
 // Translates one statement text. Throws RewriteError.
