@@ -421,6 +421,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"routines_hidden", "update vx_routine set body = 'x'", "ORA-00942: table or view does not exist"},
         ErrorCase{"sequences_hidden", "delete from vx_sequence", "ORA-00942: table or view does not exist"},
         ErrorCase{"engine_schema_hidden", "select * from sqlite_master", "ORA-00942: table or view does not exist"},
+        ErrorCase{"engine_schema_quoted", "select * from \"sqlite_schema\"", "ORA-00942: table or view does not exist"},
         ErrorCase{"pragma_refused", "pragma writable_schema = 1", "ORA-00900: invalid SQL statement"},
         ErrorCase{"attach_refused", "attach database 'x.db' as x", "ORA-00900: invalid SQL statement"},
         ErrorCase{"vacuum_into_refused", "vacuum into '/tmp/copia.db'", "ORA-00900: invalid SQL statement"},
@@ -564,6 +565,9 @@ std::vector<MeaningCase> meaningCases() {
         {"ascii", {}, "select ascii('A') from dual", "65"},
         {"concat", {}, "select concat('a', 1) from dual", "a1"},
         {"current date is the session clock", {}, "select trunc(current_date) - trunc(sysdate) from dual", "0"},
+        {"a table created by a statement gets typed columns",
+         {"create table vorex.t_nova (id number(3), d date)", "insert into vorex.t_nova values (1.6, '05/03/2024')"},
+         "select id || ' ' || to_char(d, 'YYYY-MM-DD') from vorex.t_nova", "2 2024-03-05"},
         // Sequences
         {"two NEXTVALs of one sequence in a row give one value", {},
          "select vorex_ven.sq_equipe_venda.nextval || '/' || vorex_ven.sq_equipe_venda.nextval from dual", "1/1"},

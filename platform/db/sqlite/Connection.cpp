@@ -260,8 +260,9 @@ int Connection::authorize(void* self, int action, const char* a1, const char*, c
     case SQLITE_ALTER_TABLE:
     case SQLITE_CREATE_INDEX:
     case SQLITE_CREATE_TRIGGER:
-        if (dictionary() || (action == SQLITE_READ && (named("sqlite_master") || named("sqlite_schema") ||
-                                                       named("sqlite_temp_master") || named("sqlite_temp_schema")))) {
+        // (SQLite's own schema tables are refused by the rewriter: the engine
+        // reads them itself while it prepares DDL.)
+        if (dictionary()) {
             c->refusal_ = "ORA-00942: table or view does not exist";
             return SQLITE_DENY;
         }

@@ -125,6 +125,8 @@ std::size_t ExpressionRewriter::name(const Nodes& in, std::size_t from, std::vec
     const std::size_t next = nextSignificant(in, end);
 
     if (parts.size() == 1) {
+        if (parts.front().quoted && toUpperAscii(parts.front().text).rfind("\"SQLITE_", 0) == 0)
+            throw RewriteError{942, "ORA-00942: table or view does not exist"};
         if (parts.front().quoted) {
             out.push_back(Node::leaf(NodeKind::QuotedIdent, parts.front().text));
             return last;
@@ -179,6 +181,9 @@ std::size_t ExpressionRewriter::name(const Nodes& in, std::size_t from, std::vec
 std::size_t ExpressionRewriter::word(const Nodes& in, std::size_t last, std::size_t next, const std::string& upper,
                                      Nodes& out) const {
     const bool followedByArguments = next < in.size() && in[next].kind == NodeKind::Group;
+    // The engine's own tables are no tables of the application.
+    if (upper.rfind("SQLITE_", 0) == 0 && !followedByArguments)
+        throw RewriteError{942, "ORA-00942: table or view does not exist"};
     if (upper == "SYSDATE" || upper == "CURRENT_DATE" || upper == "SYSTIMESTAMP" || upper == "CURRENT_TIMESTAMP") {
         emitNiladicCall("VX_SYSDATE", out);
     } else if (upper == "USER" && !followedByArguments) {
