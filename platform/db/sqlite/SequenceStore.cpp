@@ -8,6 +8,10 @@
 
 namespace vx::db::sqlite {
 
+namespace {
+constexpr long long kMaxBlock = 1000;
+}  // namespace
+
 std::string SequenceStore::sidePath(const std::string& mainPath) {
     if (mainPath.empty() || mainPath == ":memory:") return ":memory:";
     return mainPath + "-seq";
@@ -45,7 +49,12 @@ SequenceStore::~SequenceStore() {
 double SequenceStore::next(const std::string& name, double start, double increment, long long cache) {
     Block& block = blocks_[name];
     if (block.remaining <= 0) {
-        const long long count = std::max(1LL, cache);
+        const auto now = std::chrono::steady_clock::now();
+        long long count = std::max(1LL, cache);
+        if (cache > 1 && block.size > 0 && now - block.reserved < std::chrono::seconds(1))
+            count = std::max(count, std::min(block.size * 2, kMaxBlock));
+        block.size = count;
+        block.reserved = now;
         const double last = reserve(name, start, increment, count);
         block.next = last - increment * static_cast<double>(count - 1);
         block.remaining = count;

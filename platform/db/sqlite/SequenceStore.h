@@ -7,8 +7,11 @@
 // As on the server, a sequence hands out values from a block reserved at
 // once (CACHE n): the store records the block's last value durably, the
 // values are then taken from memory. Values of a block a session never used
-// are gaps, never repeats.
+// are gaps, never repeats. A session that uses up a block within a second
+// (a copy of many rows) reserves twice as many the next time, up to 1,000,
+// so that bulk work does not wait for one durable commit per 20 values.
 
+#include <chrono>
 #include <map>
 #include <string>
 
@@ -35,6 +38,8 @@ private:
     struct Block {
         double next = 0;          // the next value to hand out
         long long remaining = 0;  // values left in the reserved block
+        long long size = 0;       // values of the last reservation
+        std::chrono::steady_clock::time_point reserved;
     };
     double reserve(const std::string& name, double start, double increment, long long count);
 
