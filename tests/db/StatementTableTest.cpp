@@ -430,6 +430,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"dual_insert_refused", "insert into dual values ('Y')", "ORA-01031: insufficient privileges"},
         ErrorCase{"dual_drop_refused", "drop table dual", "ORA-01031: insufficient privileges"},
         ErrorCase{"unbound_parameter", "select :valor from dual", "ORA-01008: not all variables bound"},
+        ErrorCase{"update_to_null", "update vorex_ven.equipe_venda set codigo_equipe_venda = '' where id_equipe_venda = 1",
+                  "ORA-01407: cannot update (\"VOREX_VEN\".\"EQUIPE_VENDA\".\"CODIGO_EQUIPE_VENDA\") to NULL"},
         // PL/SQL: the supported subset and a clear error beyond it
         ErrorCase{"raise_application_error", "BEGIN RAISE_APPLICATION_ERROR(-20001, 'Equipe bloqueada'); END;",
                   "ORA-20001: Equipe bloqueada"},

@@ -92,6 +92,7 @@ std::string oracleMessage(int code, const std::string& msg, StatementAction acti
         const ColumnRef ref = splitColumnRef(msg.substr(28));
         std::string target = "\"" + ref.table + "\".\"" + ref.column + "\"";
         if (!ref.schema.empty()) target = "\"" + ref.schema + "\"." + target;
+        if (action == StatementAction::Update) return "ORA-01407: cannot update (" + target + ") to NULL";
         return "ORA-01400: cannot insert NULL into (" + target + ")";
     }
     if (startsWith(msg, "FOREIGN KEY constraint failed")) {
