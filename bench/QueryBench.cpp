@@ -44,6 +44,7 @@ struct BenchDb {
                             vx::db::FieldType::String}});
         }
         conn->commit();
+        conn->execute("CREATE SEQUENCE VOREX.SQ_BENCH START WITH 1 INCREMENT BY 1");
     }
 };
 
@@ -129,8 +130,48 @@ void BM_Translate_Cached(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(conn.translation(kTeamQuery).sql.size());
 }
 
+// 10,000 values of a sequence (default CACHE 20) through the dialect, against
+// 10,000 integer increments of one row by raw SQLite in one transaction.
+constexpr int kSequenceValues = 10000;
+
+void BM_OurSequence_Nextval10k(benchmark::State& state) {
+    auto& conn = *bench().conn;
+    for (auto _ : state) {
+        double last = 0;
+        for (int i = 0; i < kSequenceValues; ++i)
+            last = conn.execute("SELECT VOREX.SQ_BENCH.NEXTVAL FROM DUAL").rows[0][0].number();
+        benchmark::DoNotOptimize(last);
+    }
+    state.SetItemsProcessed(state.iterations() * kSequenceValues);
+}
+
+void BM_RawSqlite_Increment10k(benchmark::State& state) {
+    sqlite3* db = nullptr;
+    const std::string path = bench().path + "-counter";
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL; CREATE TABLE IF NOT EXISTS C (V INTEGER);"
+                     "INSERT INTO C SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM C)", nullptr, nullptr, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE C SET V = V + 1 RETURNING V", -1, &stmt, nullptr);
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_int64 last = 0;
+        for (int i = 0; i < kSequenceValues; ++i) {
+            if (sqlite3_step(stmt) == SQLITE_ROW) last = sqlite3_column_int64(stmt, 0);
+            sqlite3_reset(stmt);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        benchmark::DoNotOptimize(last);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kSequenceValues);
+}
+
 BENCHMARK(BM_RawSqlite_OpenAndReadAll)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OurQuery_OpenAndReadAll)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OurSequence_Nextval10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSqlite_Increment10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Translate_First)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Translate_Cached)->Unit(benchmark::kMicrosecond);
 
@@ -144,6 +185,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto ratio = [&](const char* name, const char* ours, const char* base) { reporter.printRatio(name, ours, base); };
     ratio("query_open_read_100k", "BM_OurQuery_OpenAndReadAll/min_time:2.000", "BM_RawSqlite_OpenAndReadAll/min_time:2.000");
+    ratio("nextval_10k", "BM_OurSequence_Nextval10k", "BM_RawSqlite_Increment10k");
     ratio("translate_cached_over_first", "BM_Translate_Cached", "BM_Translate_First");
     benchmark::Shutdown();
     return 0;

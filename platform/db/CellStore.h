@@ -16,9 +16,18 @@ class CellStore {
 public:
     using Index = std::uint32_t;
 
+    // A store takes over the memory that the last store destroyed on this
+    // thread left behind: reopening a large result then touches pages that are
+    // already mapped instead of faulting in a fresh arena on every open.
+    CellStore() { adoptSpare(); }
+    ~CellStore() { giveSpare(); }
+    CellStore(const CellStore&) = delete;
+    CellStore& operator=(const CellStore&) = delete;
+
     void clear() {
         cells_.clear();
         arena_.clear();
+        if (cells_.capacity() == 0) adoptSpare();
     }
     void reserve(std::size_t cells) { cells_.reserve(cells); }
     Index size() const { return static_cast<Index>(cells_.size()); }
@@ -53,6 +62,8 @@ private:
         };
     };
     void appendBytes(Variant::Kind kind, std::string_view s);
+    void adoptSpare();
+    void giveSpare();
 
     std::vector<Cell> cells_;
     std::string arena_;

@@ -89,12 +89,11 @@ TEST_F(Concatenation, NumbersInTheirTextForm) {
     EXPECT_EQ(text("select id_equipe_venda || '/' || codigo_equipe_venda from vorex_ven.equipe_venda "
                    "where id_equipe_venda = 1"),
               "1/100");
-    for (const char* number : {"7", "-7", "2.5", "100.0", "1e20", "0.1"}) {
-        const auto rs = fx.connection().execute(std::string("select vx_concat(") + number + "), cast(" + number +
-                                                " as text) from dual");
-        ASSERT_EQ(rs.rows.size(), 1u);
-        EXPECT_EQ(rs.rows[0][0], rs.rows[0][1]) << number;
-    }
+    // Numbers take Oracle's text form: no trailing zeros, no exponent, no zero before the decimal point.
+    const std::pair<const char*, const char*> forms[] = {
+        {"7", "7"}, {"-7", "-7"}, {"2.5", "2.5"}, {"100.0", "100"}, {"1e20", "100000000000000000000"},
+        {"0.1", ".1"}, {"-0.25", "-.25"}, {"0.1 + 0.2", ".3"}};
+    for (const auto& [number, form] : forms) EXPECT_EQ(text(std::string("select ") + number + " || '' from dual"), form) << number;
 }
 
 TEST_F(Concatenation, SamePrecedenceAsPlusAndMinusLeftToRight) {

@@ -353,7 +353,8 @@ TEST(Sequences, ValuesAreNeverGivenBackByRollback) {
     const double d = c.execute("SELECT VOREX_VEN.SQ_EQUIPE_VENDA.NEXTVAL S FROM DUAL").rows[0][0].toDouble();
     EXPECT_EQ(b, a + 1);
     EXPECT_EQ(d, a + 2);
-    // Distinct per row inside INSERT ... SELECT, and seen by a second connection.
+    // Distinct per row inside INSERT ... SELECT; a second connection continues
+    // after the first one's cached block (CACHE 20): a gap, never a repeat.
     c.execute("INSERT INTO VOREX_VEN.EQUIPE_VENDA_USUARIO (ID_EQUIPE_VENDA_USUARIO, ID_EQUIPE_VENDA, USERNAME) "
               "SELECT VOREX_VEN.SQ_EQUIPE_VENDA_USUARIO.NEXTVAL + 1000, 3, USERNAME FROM VOREX_VEN.EQUIPE_VENDA_USUARIO "
               "WHERE ID_EQUIPE_VENDA = 1");
@@ -361,7 +362,7 @@ TEST(Sequences, ValuesAreNeverGivenBackByRollback) {
                         "ID_EQUIPE_VENDA = 3"),
               3);
     auto other = fx.db.openAnother();
-    EXPECT_EQ(other->execute("SELECT VOREX_VEN.SQ_EQUIPE_VENDA.NEXTVAL FROM DUAL").rows[0][0].toDouble(), a + 3);
+    EXPECT_EQ(other->execute("SELECT VOREX_VEN.SQ_EQUIPE_VENDA.NEXTVAL FROM DUAL").rows[0][0].toDouble(), a + 20);
 }
 
 TEST(Sessions, HandleOfAnotherSessionIsRefused) {

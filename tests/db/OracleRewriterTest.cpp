@@ -133,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {}},
         SqlCase{"ColumnDefaultsParenthesised",
                 "create table vorex.t (d date default sysdate, u varchar2(30) default user)",
-                "CREATE TABLE VOREX__T (D DATE DEFAULT (VX_SYSDATE()), U VARCHAR2(30) DEFAULT (VX_USER()))",
+                "CREATE TABLE VOREX__T (D DATE DEFAULT (VX_SYSDATE()) CHECK (VX_CHECK_DATE(D)), U VARCHAR2(30) "
+                "DEFAULT (VX_USER()) CHECK (VX_CHECK_TEXT(U, 30, 'VOREX.T.U')))",
                 {}}),
     caseName<SqlCase>);
 
@@ -242,12 +243,12 @@ INSTANTIATE_TEST_SUITE_P(
                 {"p"}},
         SqlCase{"ProductsAndSignsBindTighter",
                 "select 2 * a || b / 2, -a || -1, - (b) || c * d from t",
-                "SELECT VX_CONCAT(2 * A, B / 2), VX_CONCAT(-A, -1), VX_CONCAT(- (B), C * D) FROM T",
+                "SELECT VX_CONCAT(2 * A, VX_DIV(B, 2)), VX_CONCAT(-A, -1), VX_CONCAT(- (B), C * D) FROM T",
                 {}},
         SqlCase{"LeftToRightWithPlusAndMinus",
                 "select a + b || c, a || b + c, a - b || c - d || e from t",
-                "SELECT VX_CONCAT((A + B), C), TO_NUMBER(VX_CONCAT(A, B)) + C, "
-                "VX_CONCAT((TO_NUMBER(VX_CONCAT((A - B), C)) - D), E) FROM T",
+                "SELECT VX_CONCAT(VX_ADD(A, B), C), VX_ADD(VX_CONCAT(A, B), C), "
+                "VX_CONCAT(VX_SUB(VX_CONCAT(VX_SUB(A, B), C), D), E) FROM T",
                 {}},
         SqlCase{"CaseBranchesAndCaseAsOperand",
                 "select case when a = 1 then b || c else d end || e x, case f || g when 'h' then 1 end from t",
@@ -304,7 +305,6 @@ INSTANTIATE_TEST_SUITE_P(
                     KindCase{"Update", "update vorex.t set a = 1", Kind::Dml},
                     KindCase{"UniqueIndex", "create unique index ix on vorex.t (a)", Kind::Dml},
                     KindCase{"View", "create view v as select 1 a from dual", Kind::Dml},
-                    KindCase{"Pragma", "pragma foreign_keys = on", Kind::Dml},
                     KindCase{"Drop", "drop table vorex.t", Kind::Dml},
                     KindCase{"TriggerWithSemicolonsInBody",
                              "create trigger tr after delete on vorex.t begin delete vorex.u; insert into x "
@@ -355,7 +355,8 @@ TEST_P(RejectsStatement, WithOracleError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, RejectsStatement,
-    testing::Values(ErrorCase{"Empty", "", 900}, ErrorCase{"OnlyComments", "  -- nothing\n/* here */", 900},
+    testing::Values(ErrorCase{"Empty", "", 900}, ErrorCase{"EnginePragma", "pragma foreign_keys = off", 900},
+                    ErrorCase{"NulByte", std::string("select 1 from dual\0 x", 21), 911}, ErrorCase{"OnlyComments", "  -- nothing\n/* here */", 900},
                     ErrorCase{"UnknownVerb", "explain plan for select 1 from dual", 900},
                     ErrorCase{"CreateOther", "create synonym s for t", 900},
                     ErrorCase{"SecondStatement", "select 1 from dual; select 2 from dual", 933},

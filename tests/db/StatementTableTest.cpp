@@ -3,11 +3,13 @@
 #include "db/Fixture.h"
 
 #include "platform/Exception.h"
+#include "platform/db/sqlite/OracleValues.h"
 
 #include <gtest/gtest.h>
 
 using namespace vx::db;
 using vx::test::SalesFixture;
+using vx::db::sqlite::BoundParam;
 
 namespace {
 
@@ -374,13 +376,93 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"bad_month", "select to_date('05/13/2024', 'DD/MM/YYYY') from dual", "ORA-01843: not a valid month"},
         ErrorCase{"bad_date_text", "select to_date('ab/03/2024', 'DD/MM/YYYY') from dual",
                   "ORA-01858: a non-numeric character was found where a numeric was expected"},
-        ErrorCase{"bad_day", "select to_date('31/02/2024', 'DD/MM/YYYY') from dual",
+        ErrorCase{"bad_day", "select to_date('32/01/2024', 'DD/MM/YYYY') from dual",
                   "ORA-01847: day of month must be between 1 and last day of month"},
+        ErrorCase{"day_not_in_month", "select to_date('31/02/2024', 'DD/MM/YYYY') from dual",
+                  "ORA-01839: date not valid for month specified"},
         ErrorCase{"raised_by_routine", "select vx_raise(-20001, 'Equipe bloqueada') from dual",
                   "ORA-20001: Equipe bloqueada"},
         ErrorCase{"malformed", "select * from dual where", "ORA-00933: SQL command not properly ended"},
         ErrorCase{"not_a_statement", "hello world", "ORA-00900: invalid SQL statement"},
         ErrorCase{"two_statements", "select 1 from dual; select 2 from dual", "ORA-00933: SQL command not properly ended"},
+        // Oracle's types, kept by the dialect.
+        ErrorCase{"division_by_zero", "select 1 / 0 from dual", "ORA-01476: divisor is equal to zero"},
+        ErrorCase{"date_plus_date", "select sysdate + sysdate from dual", "ORA-00975: date + date not allowed"},
+        ErrorCase{"text_into_number_column",
+                  "update vorex_ven.equipe_venda set codigo_equipe_venda = 'abc' where id_equipe_venda = 1",
+                  "ORA-01722: invalid number"},
+        ErrorCase{"empty_text_into_not_null",
+                  "insert into vorex_ven.equipe_venda (id_equipe_venda, codigo_equipe_venda) values (8, '')",
+                  "ORA-01400: cannot insert NULL into (\"VOREX_VEN\".\"EQUIPE_VENDA\".\"CODIGO_EQUIPE_VENDA\")"},
+        ErrorCase{"blank_trim_into_not_null",
+                  "insert into vorex_ven.equipe_venda (id_equipe_venda, codigo_equipe_venda) values (8, trim('  '))",
+                  "ORA-01400: cannot insert NULL into (\"VOREX_VEN\".\"EQUIPE_VENDA\".\"CODIGO_EQUIPE_VENDA\")"},
+        ErrorCase{"garbage_into_date_column",
+                  "insert into vorex_fis.inconsistencia_pendente (id_inconsistencia_pendente, username, data, especie) "
+                  "values (9, 'X', 'lixo', 'NF')",
+                  "ORA-01858: a non-numeric character was found where a numeric was expected"},
+        ErrorCase{"number_into_date_column",
+                  "insert into vorex_fis.inconsistencia_pendente (id_inconsistencia_pendente, username, data, especie) "
+                  "values (9, 'X', 45000, 'NF')",
+                  "ORA-00932: inconsistent datatypes: expected DATE got NUMBER"},
+        ErrorCase{"bad_month_into_date_column",
+                  "insert into vorex_fis.inconsistencia_pendente (id_inconsistencia_pendente, username, data, especie) "
+                  "values (9, 'X', '10/13/2024', 'NF')",
+                  "ORA-01843: not a valid month"},
+        ErrorCase{"too_many_digits", "insert into vorex_mat.nota_saida (sequencial_nota_saida, numero_nota, codigo_empresa, data_emissao, "
+                  "valor_total) values (9, 1, 1, sysdate, 12345678901234.5)",
+                  "ORA-01438: value larger than specified precision allowed for this column"},
+        ErrorCase{"text_too_long",
+                  "update vorex_ven.equipe_venda set descricao = rpad('x', 61, 'x') where id_equipe_venda = 1",
+                  "ORA-12899: value too large for column \"VOREX_VEN\".\"EQUIPE_VENDA\".\"DESCRICAO\" (actual: 61, "
+                  "maximum: 60)"},
+        ErrorCase{"text_too_long_in_characters",
+                  "insert into vorex_ven.equipe_venda (id_equipe_venda, codigo_equipe_venda, agenda_carregamento) "
+                  "values (8, 800, 'ÇÇÇÇÇÇÇÇÇÇÇÇÇÇÇÇÇÇÇÇÇ')",
+                  "ORA-12899: value too large for column \"VOREX_VEN\".\"EQUIPE_VENDA\".\"AGENDA_CARREGAMENTO\" "
+                  "(actual: 21, maximum: 20)"},
+        ErrorCase{"unknown_format_element", "select to_char(sysdate, 'DD/XX/YYYY') from dual",
+                  "ORA-01821: date format not recognized"},
+        ErrorCase{"bad_date_literal", "select date '2024-13-01' from dual", "ORA-01843: not a valid month"},
+        // Hostile statements: refused with their Oracle error, nothing touched.
+        ErrorCase{"call_without_arguments", "select vx_call() from dual", "ORA-00909: invalid number of arguments"},
+        ErrorCase{"raise_with_smallest_integer", "select vx_raise(-9223372036854775808, 'x') from dual", "ORA-20000: x"},
+        ErrorCase{"huge_lpad", "select lpad('x', 100000000000) from dual",
+                  "ORA-01489: result of string concatenation is too long"},
+        ErrorCase{"huge_rpad", "select rpad('x', 4001, 'y') from dual",
+                  "ORA-01489: result of string concatenation is too long"},
+        ErrorCase{"role_hashes_hidden", "select * from vx_role", "ORA-00942: table or view does not exist"},
+        ErrorCase{"routines_hidden", "update vx_routine set body = 'x'", "ORA-00942: table or view does not exist"},
+        ErrorCase{"sequences_hidden", "delete from vx_sequence", "ORA-00942: table or view does not exist"},
+        ErrorCase{"engine_schema_hidden", "select * from sqlite_master", "ORA-00942: table or view does not exist"},
+        ErrorCase{"engine_schema_quoted", "select * from \"sqlite_schema\"", "ORA-00942: table or view does not exist"},
+        ErrorCase{"pragma_refused", "pragma writable_schema = 1", "ORA-00900: invalid SQL statement"},
+        ErrorCase{"attach_refused", "attach database 'x.db' as x", "ORA-00900: invalid SQL statement"},
+        ErrorCase{"vacuum_into_refused", "vacuum into '/tmp/copia.db'", "ORA-00900: invalid SQL statement"},
+        ErrorCase{"pragma_function_refused", "select * from pragma_table_info('DUAL')",
+                  "ORA-00900: invalid SQL statement"},
+        ErrorCase{"dual_insert_refused", "insert into dual values ('Y')", "ORA-01031: insufficient privileges"},
+        ErrorCase{"dual_drop_refused", "drop table dual", "ORA-01031: insufficient privileges"},
+        ErrorCase{"unbound_parameter", "select :valor from dual", "ORA-01008: not all variables bound"},
+        ErrorCase{"update_to_null", "update vorex_ven.equipe_venda set codigo_equipe_venda = '' where id_equipe_venda = 1",
+                  "ORA-01407: cannot update (\"VOREX_VEN\".\"EQUIPE_VENDA\".\"CODIGO_EQUIPE_VENDA\") to NULL"},
+        // PL/SQL: the supported subset and a clear error beyond it
+        ErrorCase{"raise_application_error", "BEGIN RAISE_APPLICATION_ERROR(-20001, 'Equipe bloqueada'); END;",
+                  "ORA-20001: Equipe bloqueada"},
+        ErrorCase{"declare_outside_subset", "DECLARE x NUMBER; BEGIN NULL; END;",
+                  "ORA-06550: line 1, column 1:\nPLS-00103: DECLARE is outside the supported PL/SQL subset"},
+        ErrorCase{"if_outside_subset", "BEGIN IF 1 = 1 THEN NULL; END IF; END;",
+                  "ORA-06550: line 1, column 7:\nPLS-00103: IF is outside the supported PL/SQL subset"},
+        // Insert column lists
+        ErrorCase{"insert_unknown_column",
+                  "insert into vorex_ven.equipe_venda (id_equipe_venda, nao_existe) values (8, 1)",
+                  "ORA-00904: \"NAO_EXISTE\": invalid identifier"},
+        ErrorCase{"insert_too_many_values",
+                  "insert into vorex_ven.equipe_venda (id_equipe_venda, codigo_equipe_venda) values (8, 1, 2)",
+                  "ORA-00913: too many values"},
+        ErrorCase{"insert_not_enough_values",
+                  "insert into vorex_ven.equipe_venda (id_equipe_venda, codigo_equipe_venda) values (8)",
+                  "ORA-00947: not enough values"},
         ErrorCase{"wrong_role_password", "SET ROLE VOREX_USER IDENTIFIED BY WRONGPASSWORD",
                   "ORA-01979: missing or invalid password for role 'VOREX_USER'"}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
@@ -417,6 +499,270 @@ TEST(Functions, OracleScalarsBehaveAsOnTheServer) {
     EXPECT_EQ(fx.scalar("select count(*) from vorex.usuario where nome like 'usuário%'"), 0);
     // DECODE evaluates only the branch it takes.
     EXPECT_EQ(fx.scalar("select decode(1, 1, 5, vx_raise(-20000, 'never')) from dual"), 5);
+}
+
+// Oracle's meaning of dates, numbers, empty texts and session formats: each
+// case runs its statements on the fixture and reads one value, in the text
+// form the server gives it (dates as YYYY-MM-DD HH:MM:SS, numbers as TO_CHAR
+// writes them without a format, null as <null>).
+struct MeaningCase {
+    const char* name;
+    std::vector<const char*> setup;
+    const char* query;
+    const char* expected;
+};
+
+void PrintTo(const MeaningCase& c, std::ostream* os) { *os << c.query; }
+
+std::string serverText(const Variant& v) {
+    switch (v.kind()) {
+    case Variant::Kind::Null: return "<null>";
+    case Variant::Kind::Number: return vx::db::sqlite::oracleNumberText(v.number(), '.');
+    case Variant::Kind::Date: return toDbText(v.date());
+    default: return v.toUtf8();
+    }
+}
+
+const char* kNls = "BEGIN VOREX.SET_NLS_PARAMETERS; END;";
+
+std::vector<MeaningCase> meaningCases() {
+    return {
+        // Dates
+        {"date plus days", {}, "select date '2024-01-31' + 1 from dual", "2024-02-01 00:00:00"},
+        {"date minus days", {}, "select date '2024-03-01' - 1 from dual", "2024-02-29 00:00:00"},
+        {"date plus hours", {}, "select date '2024-03-01' + 1/24 from dual", "2024-03-01 01:00:00"},
+        {"number plus date", {}, "select 2 + date '2024-03-01' from dual", "2024-03-03 00:00:00"},
+        {"date minus date is days", {}, "select date '2024-03-01' - date '2024-02-01' from dual", "29"},
+        {"date difference with hours", {},
+         "select to_date('05/03/2024 18:00', 'DD/MM/YYYY HH24:MI') - to_date('05/03/2024 06:00', 'DD/MM/YYYY HH24:MI') "
+         "from dual", ".5"},
+        {"sysdate minus one is yesterday", {}, "select trunc(sysdate) - trunc(sysdate - 1) from dual", "1"},
+        {"trunc to month", {}, "select trunc(to_date('15/08/2024 13:45', 'DD/MM/YYYY HH24:MI'), 'MM') from dual",
+         "2024-08-01 00:00:00"},
+        {"trunc to year", {}, "select trunc(date '2024-08-15', 'YYYY') from dual", "2024-01-01 00:00:00"},
+        {"trunc to hour", {}, "select trunc(to_date('15/08/2024 13:45', 'DD/MM/YYYY HH24:MI'), 'HH24') from dual",
+         "2024-08-15 13:00:00"},
+        {"round to day", {}, "select round(to_date('15/08/2024 13:45', 'DD/MM/YYYY HH24:MI')) from dual",
+         "2024-08-16 00:00:00"},
+        {"round to month before the 16th", {}, "select round(date '2024-08-15', 'MM') from dual", "2024-08-01 00:00:00"},
+        {"round to month from the 16th", {}, "select round(date '2024-08-16', 'MM') from dual", "2024-09-01 00:00:00"},
+        {"due date moved by thirty days",
+         {"update vorex_fin.titulo_receber set data_vencimento = data_vencimento + 30 where sequencial_titulo_receber = 1"},
+         "select data_vencimento from vorex_fin.titulo_receber where sequencial_titulo_receber = 1",
+         "2024-05-05 00:00:00"},
+        // Numbers
+        {"exact division", {}, "select 7/2 from dual", "3.5"},
+        {"whole division", {}, "select 6/3 from dual", "2"},
+        {"division inside a product", {}, "select 2 * 7 / 4 from dual", "3.5"},
+        {"decimal sum without leftovers", {}, "select 0.1 + 0.2 from dual", ".3"},
+        {"aggregate sum without leftovers", {},
+         "select sum(v) from (select 0.1 v from dual union all select 0.2 from dual union all select 0.7 from dual)",
+         "1"},
+        {"money rounds to the column's scale",
+         {"update vorex_fin.titulo_receber set valor = 10.005 where sequencial_titulo_receber = 1"},
+         "select valor from vorex_fin.titulo_receber where sequencial_titulo_receber = 1", "10.01"},
+        {"NUMBER(p) keeps integers",
+         {"update vorex_fin.titulo_receber set parcela = 2.6 where sequencial_titulo_receber = 1"},
+         "select parcela from vorex_fin.titulo_receber where sequencial_titulo_receber = 1", "3"},
+        {"numeric text stored as a number",
+         {"update vorex_fin.titulo_receber set valor = '12.5' where sequencial_titulo_receber = 1"},
+         "select valor + 1 from vorex_fin.titulo_receber where sequencial_titulo_receber = 1", "13.5"},
+        {"text takes part in arithmetic as a number", {}, "select '10' + 5 from dual", "15"},
+        // Functions the screens and reports use
+        {"add months keeps month ends", {}, "select add_months(date '2024-01-31', 1) from dual", "2024-02-29 00:00:00"},
+        {"last day of month", {}, "select last_day(date '2023-02-10') from dual", "2023-02-28 00:00:00"},
+        {"months between", {}, "select months_between(date '2024-03-31', date '2024-01-31') from dual", "2"},
+        {"greatest of numbers", {}, "select greatest(3, 10, 7) from dual", "10"},
+        {"least with a null", {}, "select nvl(to_char(least(3, null)), 'nulo') from dual", "nulo"},
+        {"initcap", {}, "select initcap('joão da SILVA') from dual", "João Da Silva"},
+        {"translate", {}, "select translate('a-b.c', '-.', '/') from dual", "a/bc"},
+        {"replace with two arguments", {}, "select replace('a.b.c', '.') from dual", "abc"},
+        {"instr from the end", {}, "select instr('abcabc', 'b', -1) from dual", "5"},
+        {"ascii", {}, "select ascii('A') from dual", "65"},
+        {"concat", {}, "select concat('a', 1) from dual", "a1"},
+        {"current date is the session clock", {}, "select trunc(current_date) - trunc(sysdate) from dual", "0"},
+        {"a table created by a statement gets typed columns",
+         {"create table vorex.t_nova (id number(3), d date)", "insert into vorex.t_nova values (1.6, '05/03/2024')"},
+         "select id || ' ' || to_char(d, 'YYYY-MM-DD') from vorex.t_nova", "2 2024-03-05"},
+        // Sequences
+        {"two NEXTVALs of one sequence in a row give one value", {},
+         "select vorex_ven.sq_equipe_venda.nextval || '/' || vorex_ven.sq_equipe_venda.nextval from dual", "1/1"},
+        // '' is null
+        {"empty literal is null", {}, "select nvl('', 'x') from dual", "x"},
+        {"length of empty is null", {}, "select length('') from dual", "<null>"},
+        {"blank trim is null", {}, "select nvl(trim('   '), 'vazio') from dual", "vazio"},
+        {"empty replace is null", {}, "select nvl(replace('aa', 'a'), 'vazio') from dual", "vazio"},
+        {"to_date of empty is null", {}, "select nvl(to_char(to_date('')), 'nulo') from dual", "nulo"},
+        // Out-of-range arguments are clamped, never converted out of range
+        {"substr from far beyond the end", {}, "select nvl(substr('abc', 1e300), 'nulo') from dual", "nulo"},
+        {"substr of a huge length", {}, "select substr('abc', 2, 1e300) from dual", "bc"},
+        // Session formats
+        {"date in text prints in the session format", {kNls},
+         "select 'Venc: ' || data_vencimento from vorex_fin.titulo_receber where sequencial_titulo_receber = 1",
+         "Venc: 05/04/2024"},
+        {"text stored into a date goes through the session format",
+         {kNls, "update vorex_fin.titulo_receber set data_vencimento = '10/06/2024' where sequencial_titulo_receber = 1"},
+         "select data_vencimento from vorex_fin.titulo_receber where sequencial_titulo_receber = 1",
+         "2024-06-10 00:00:00"},
+        {"to_number with decimal comma", {kNls}, "select to_number('1,5') from dual", "1.5"},
+        {"number in text with decimal comma", {kNls}, "select to_char(1234.5) from dual", "1234,5"},
+        {"to_date without format", {kNls}, "select to_date('05/03/2024') from dual", "2024-03-05 00:00:00"},
+        // Formats
+        {"number format with groups", {kNls}, "select to_char(1234.5, 'FM9G990D00') from dual", "1.234,50"},
+        {"number format with leading zero", {}, "select to_char(0.5, '990.99') from dual", "   0.50"},
+        {"number format padded", {}, "select to_char(5, '999') from dual", "   5"},
+        {"number format negative", {}, "select to_char(-12.3, 'FM999.90') from dual", "-12.30"},
+        {"number too wide for its format", {}, "select to_char(12345, '999') from dual", "####"},
+        {"month name in Portuguese", {kNls},
+         "select to_char(date '2024-03-05', 'DD \"de\" FMMonth \"de\" YYYY') from dual", "05 de Março de 2024"},
+        {"day names in Portuguese", {kNls}, "select to_char(date '2024-03-05', 'DY FMDay D DDD') from dual",
+         "TER Terça-feira 3 65"},
+        {"month abbreviation in English", {}, "select to_char(date '2024-03-05', 'Mon') from dual", "Mar"},
+        {"twelve-hour clock", {},
+         "select to_char(to_date('05/03/2024 15:07', 'DD/MM/YYYY HH24:MI'), 'HH:MI AM') from dual", "03:07 PM"},
+        {"month name read back", {}, "select to_date('05-MAR-2024', 'DD-MON-YYYY') from dual", "2024-03-05 00:00:00"},
+    };
+}
+
+class OracleMeaning : public ::testing::TestWithParam<MeaningCase> {};
+
+TEST_P(OracleMeaning, GivesTheServersAnswer) {
+    const MeaningCase& c = GetParam();
+    SalesFixture fx;
+    fx.db.exec(kExtraFixture);
+    for (const char* statement : c.setup) fx.connection().execute(statement);
+    const auto rs = fx.connection().execute(c.query);
+    ASSERT_EQ(rs.rows.size(), 1u);
+    EXPECT_EQ(serverText(rs.rows[0][0]), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Meaning, OracleMeaning, ::testing::ValuesIn(meaningCases()),
+                         [](const ::testing::TestParamInfo<MeaningCase>& info) {
+                             std::string n;
+                             for (const char ch : std::string(info.param.name))
+                                 n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return n;
+                         });
+
+// Dates written in a format and read back with the same format give the same text.
+TEST(OracleMeaning, DatesRoundTripThroughTheirFormats) {
+    SalesFixture fx;
+    fx.connection().execute(kNls);
+    const std::pair<const char*, const char*> cases[] = {
+        {"05/03/2024", "DD/MM/YYYY"},
+        {"2024-03-05 13:45:09", "YYYY-MM-DD HH24:MI:SS"},
+        {"05/03/24", "DD/MM/RR"},
+        {"05-MAR-2024", "DD-MON-YYYY"},
+        {"05 de março de 2024", "DD \"de\" fmmonth \"de\" YYYY"},
+        {"01:05 PM", "HH:MI AM"},
+        {"31122024", "DDMMYYYY"},
+        {"29/02/2024 23:59", "DD/MM/YYYY HH24:MI"},
+    };
+    for (const auto& [text, format] : cases) {
+        const auto rs = fx.connection().execute("select to_char(to_date(:t, :f), :f) from dual",
+                                                {{"t", Variant(text)}, {"f", Variant(format)}});
+        EXPECT_EQ(serverText(rs.rows.at(0)[0]), text) << format;
+    }
+}
+
+// What a hostile statement may try: a NUL that cuts the text, nesting that
+// would exhaust the stack, statements that recreate the catalog while their
+// own translation runs. Each fails with its error or runs, and never crashes.
+TEST(HostileStatements, NulInsideAStatementIsRefusedAndDeletesNothing) {
+    SalesFixture fx;
+    const double before = fx.scalar("select count(*) from vorex.erro_mensagem");
+    const std::string text = std::string("DELETE FROM VOREX.ERRO_MENSAGEM") + '\0' + " WHERE 1 = 0";
+    try {
+        fx.connection().execute(text);
+        FAIL() << "no error";
+    } catch (const vx::EDatabaseError& e) {
+        EXPECT_EQ(e.message().toStdString(), "ORA-00911: invalid character");
+    }
+    EXPECT_EQ(fx.scalar("select count(*) from vorex.erro_mensagem"), before);
+}
+
+TEST(HostileStatements, DeepNestingFailsWithAnOracleError) {
+    SalesFixture fx;
+    const auto expectNestingError = [&fx](const std::string& sql) {
+        try {
+            fx.connection().execute(sql);
+            FAIL() << "no error";
+        } catch (const vx::EDatabaseError& e) {
+            EXPECT_TRUE(e.message().startsWith("ORA-03001")) << e.message().toStdString();
+        }
+    };
+    expectNestingError("select " + std::string(14000, '(') + "1" + std::string(14000, ')') + " from dual");
+    std::string cases;
+    for (int i = 0; i < 4000; ++i) cases += "case when 1 = 1 then ";
+    cases += "1";
+    for (int i = 0; i < 4000; ++i) cases += " end";
+    expectNestingError("select " + cases + " from dual");
+    std::string sum = "1";
+    for (int i = 0; i < 20000; ++i) sum += " + 1";
+    expectNestingError("select " + sum + " from dual");
+    // Within the bounds the same shapes run.
+    EXPECT_EQ(fx.scalar("select " + std::string(40, '(') + "1" + std::string(40, ')') + " from dual"), 1);
+}
+
+TEST(HostileStatements, LongConcatenationsAndManyParametersRun) {
+    SalesFixture fx;
+    std::string chain = "'a'";
+    for (int i = 0; i < 3000; ++i) chain += " || 'a'";
+    const auto rs = fx.connection().execute("select length(" + chain + ") from dual");
+    EXPECT_EQ(rs.rows.at(0)[0].toDouble(), 3001);
+    std::string list;
+    for (int i = 0; i < 40000; ++i) list += (i ? ", :p" : ":p") + std::to_string(i % 20000);
+    const auto& t = fx.connection().translation("select count(*) from dual where 1 in (" + list + ")");
+    ASSERT_EQ(t.params.size(), 20000u);
+    EXPECT_EQ(t.params.back(), "p19999");
+}
+
+TEST(HostileStatements, CreatingRolesAndRoutinesInsideABlockIsSafe) {
+    SalesFixture fx;
+    auto& c = fx.connection();
+    c.execute("BEGIN CREATE ROLE R_A; CREATE ROLE R_B; END;");
+    c.execute("CREATE PROCEDURE VOREX.CRIA_PAPEIS AS BEGIN CREATE ROLE R_C; CREATE ROLE R_D; END;");
+    c.execute("BEGIN VOREX.CRIA_PAPEIS; END;");
+    for (const char* role : {"R_A", "R_B", "R_C", "R_D"}) {
+        try {
+            c.execute(std::string("CREATE ROLE ") + role);
+            FAIL() << role << " was not created";
+        } catch (const vx::EDatabaseError& e) {
+            EXPECT_TRUE(e.message().startsWith("ORA-01921")) << e.message().toStdString();
+        }
+    }
+}
+
+// Sequences reserve a block of values at once (CACHE, 20 by default): a
+// second session continues after the first one's block, leaving a gap and
+// never repeating a value; NOCACHE hands out consecutive values.
+TEST(Sequences, BlocksOfValuesAreGapsNeverRepeats) {
+    SalesFixture fx;
+    auto& first = fx.connection();
+    first.execute("CREATE SEQUENCE VOREX.SQ_CACHE START WITH 1 INCREMENT BY 1");
+    first.execute("CREATE SEQUENCE VOREX.SQ_NOCACHE START WITH 10 INCREMENT BY 5 NOCACHE");
+    first.execute("CREATE SEQUENCE VOREX.SQ_CACHE3 START WITH 1 INCREMENT BY 1 CACHE 3");
+    const auto next = [](vx::db::sqlite::Connection& c, const char* seq) {
+        return c.execute(std::string("SELECT ") + seq + ".NEXTVAL FROM DUAL").rows.at(0)[0].toDouble();
+    };
+    EXPECT_EQ(next(first, "VOREX.SQ_CACHE"), 1);
+    EXPECT_EQ(next(first, "VOREX.SQ_CACHE"), 2);
+    EXPECT_EQ(next(first, "VOREX.SQ_NOCACHE"), 10);
+    EXPECT_EQ(next(first, "VOREX.SQ_CACHE3"), 1);
+    auto second = fx.db.openAnother();
+    EXPECT_EQ(next(*second, "VOREX.SQ_CACHE"), 21);
+    EXPECT_EQ(next(*second, "VOREX.SQ_NOCACHE"), 15);
+    EXPECT_EQ(next(*second, "VOREX.SQ_CACHE3"), 4);
+    EXPECT_EQ(next(first, "VOREX.SQ_CACHE3"), 2);
+    EXPECT_EQ(next(first, "VOREX.SQ_CACHE3"), 3);
+    EXPECT_EQ(next(first, "VOREX.SQ_CACHE3"), 7);  // the next free block
+    EXPECT_EQ(next(first, "VOREX.SQ_NOCACHE"), 20);
+    try {
+        first.execute("CREATE SEQUENCE VOREX.SQ_RUIM CACHE 1");
+        FAIL() << "no error";
+    } catch (const vx::EDatabaseError& e) {
+        EXPECT_TRUE(e.message().startsWith("ORA-04010")) << e.message().toStdString();
+    }
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ struct Block {
     const char* registration;
 };
 
-// A typed recipient value: nullopt is NULL, "" the empty text.
+// A typed recipient value: nullopt is NULL, "" the empty text (which the
+// server stores as NULL: it has no empty text).
 using Typed = std::optional<const char*>;
 
 struct Party {
@@ -71,8 +72,9 @@ const Case kCases[] = {
      std::nullopt, kEntity1,
      {"Fazendeiro Destinatário", "Rua Digitada 99", "Cuiabá", "MT", "444.444.444-44", "IP-200"}, true, {200},
      "Mineiros"},
-    {"empty typed street stays empty", {1, "NULL"}, {3, "NULL"}, "", std::nullopt, "MS", kEntity1,
-     {"Destinatário Urbano SA", "", "Anápolis", "MS", "33.333.333/0001-33", "IE-333"}, false, {}, "Anápolis"},
+    {"empty typed street is null and gives the recipient's own street", {1, "NULL"}, {3, "NULL"}, "", std::nullopt,
+     "MS", kEntity1, {"Destinatário Urbano SA", "Avenida Central 300", "Anápolis", "MS", "33.333.333/0001-33", "IE-333"},
+     false, {}, "Anápolis"},
 };
 
 std::string sqlOf(const Typed& v) { return v ? "'" + std::string(*v) + "'" : "NULL"; }
@@ -134,8 +136,9 @@ void checkEveryCase(Routine routine, const Positions& positions, bool checkCityB
         fx.select({42});
         // The typed values reach the screen's list as typed: null or text.
         const vx::db::Query& bills = *fx.screen->Q_Fretes;
-        ASSERT_EQ(bills.fieldByName(QStringLiteral("ENDERECO_DESTINATARIO")).isNull(), !c.street.has_value());
-        ASSERT_EQ(bills.fieldByName(QStringLiteral("CIDADE_DESTINATARIO")).isNull(), !c.city.has_value());
+        const auto typedNull = [](const Typed& v) { return !v.has_value() || std::string_view(*v).empty(); };
+        ASSERT_EQ(bills.fieldByName(QStringLiteral("ENDERECO_DESTINATARIO")).isNull(), typedNull(c.street));
+        ASSERT_EQ(bills.fieldByName(QStringLiteral("CIDADE_DESTINATARIO")).isNull(), typedNull(c.city));
         fx.screen->Q_PropriedadeRural->close();
         lookups.clear();
 

@@ -1,5 +1,7 @@
 #include "platform/db/sqlite/ConcatenationRewriter.h"
 
+#include "platform/db/sqlite/OracleRewriteErrors.h"
+
 #include <algorithm>
 #include <optional>
 #include <string_view>
@@ -40,13 +42,32 @@ struct Expression {
 };
 
 // Recognises operands among the nodes [.., end) of one level.
+// For each CASE of one level, the index of its END (nodes.size() when it has
+// none); found once per level, so that nested CASEs cost linear time.
+using CaseEnds = std::vector<std::size_t>;
+
+CaseEnds caseEndsOf(const Nodes& nodes) {
+    CaseEnds ends(nodes.size(), nodes.size());
+    std::vector<std::size_t> open;
+    for (std::size_t k = 0; k < nodes.size(); ++k) {
+        if (nodes[k].isWord("CASE")) {
+            open.push_back(k);
+        } else if (nodes[k].isWord("END") && !open.empty()) {
+            ends[open.back()] = k;
+            open.pop_back();
+        }
+    }
+    return ends;
+}
+
 class OperandParser {
 public:
-    OperandParser(const Nodes& nodes, std::size_t end) : nodes_(nodes), end_(end) {}
+    OperandParser(const Nodes& nodes, const CaseEnds& ends, std::size_t end) : nodes_(nodes), ends_(ends), end_(end) {}
 
     // The longest additive expression starting at `i`; no terms when none starts there.
     Expression expression(std::size_t i) const {
         Expression e;
+        std::size_t arithmetic = 0;
         const std::optional<std::size_t> first = term(i);
         if (!first) return e;
         e.terms.push_back({i, *first});
@@ -58,25 +79,22 @@ public:
             if (!end) break;  // what follows is no operand: the operator is left as written
             e.operators.push_back(op);
             e.terms.push_back({begin, *end});
+            // Each "+" or "-" nests one call: a chain is bounded like a nesting.
+            if (!isConcatenation(nodes_[op]) && ++arithmetic > kMaxNesting) throw nestedTooDeeply();
         }
         return e;
     }
 
     // Index of the END closing the CASE at `caseIndex`.
     std::optional<std::size_t> matchingEnd(std::size_t caseIndex) const {
-        int depth = 0;
-        for (std::size_t k = caseIndex + 1; k < end_; ++k) {
-            if (nodes_[k].isWord("CASE")) {
-                ++depth;
-            } else if (nodes_[k].isWord("END") && depth-- == 0) {
-                return k;
-            }
-        }
-        return std::nullopt;
+        const std::size_t k = ends_[caseIndex];
+        return k < end_ ? std::optional<std::size_t>(k) : std::nullopt;
     }
 
-private:
+    std::optional<std::size_t> factorEnd(std::size_t i) const { return factor(i); }
     std::size_t next(std::size_t from) const { return std::min(nextSignificant(nodes_, from), end_); }
+
+private:
 
     // Factors joined by "*" and "/"; returns one past its last node.
     std::optional<std::size_t> term(std::size_t i) const {
@@ -145,15 +163,16 @@ private:
     }
 
     const Nodes& nodes_;
+    const CaseEnds& ends_;
     std::size_t end_;
 };
 
-void rewriteRange(const Nodes& nodes, std::size_t begin, std::size_t end, Nodes& out);
+void rewriteRange(const Nodes& nodes, const CaseEnds& ends, std::size_t begin, std::size_t end, Nodes& out);
 
 // Copies [begin, end), rewriting the chains inside each CASE ... END (its
 // branches are at the same level as the CASE itself).
-void copyRange(const Nodes& nodes, std::size_t begin, std::size_t end, Nodes& out) {
-    const OperandParser parser(nodes, end);
+void copyRange(const Nodes& nodes, const CaseEnds& ends, std::size_t begin, std::size_t end, Nodes& out) {
+    const OperandParser parser(nodes, ends, end);
     for (std::size_t i = begin; i < end; ++i) {
         const std::optional<std::size_t> caseEnd = nodes[i].isWord("CASE") ? parser.matchingEnd(i) : std::nullopt;
         if (!caseEnd) {
@@ -161,15 +180,15 @@ void copyRange(const Nodes& nodes, std::size_t begin, std::size_t end, Nodes& ou
             continue;
         }
         out.push_back(nodes[i]);
-        rewriteRange(nodes, i + 1, *caseEnd, out);
+        rewriteRange(nodes, ends, i + 1, *caseEnd, out);
         out.push_back(nodes[*caseEnd]);
         i = *caseEnd;
     }
 }
 
-Nodes copyOf(const Nodes& nodes, Range r) {
+Nodes copyOf(const Nodes& nodes, const CaseEnds& ends, Range r) {
     Nodes out;
-    copyRange(nodes, r.begin, r.end, out);
+    copyRange(nodes, ends, r.begin, r.end, out);
     return out;
 }
 
@@ -195,51 +214,99 @@ Nodes call(const char* function, std::vector<Nodes> args) {
     return {Node::word(function), Node::group(std::move(inside))};
 }
 
+// VX_CONCAT of any number of operands: SQLite takes at most 127 arguments a call.
+Nodes concatenation(std::vector<Nodes> operands) {
+    constexpr std::size_t kMaxArguments = 100;
+    while (operands.size() > kMaxArguments) {
+        std::vector<Nodes> chunks;
+        for (std::size_t k = 0; k < operands.size(); k += kMaxArguments) {
+            const std::size_t end = std::min(operands.size(), k + kMaxArguments);
+            std::vector<Nodes> part(std::make_move_iterator(operands.begin() + static_cast<std::ptrdiff_t>(k)),
+                                    std::make_move_iterator(operands.begin() + static_cast<std::ptrdiff_t>(end)));
+            chunks.push_back(call("VX_CONCAT", std::move(part)));
+        }
+        operands = std::move(chunks);
+    }
+    return call("VX_CONCAT", std::move(operands));
+}
+
+bool isArithmetic(const Node& n) { return n.isOp("+") || n.isOp("-") || n.isOp("/"); }
+
+// A term as written, except that each "/" becomes VX_DIV: exact division, and
+// a division by zero fails as on the server.
+Nodes termOf(const Nodes& nodes, const CaseEnds& ends, Range r) {
+    const OperandParser parser(nodes, ends, r.end);
+    std::vector<Range> factors;
+    std::vector<std::size_t> operators;
+    std::optional<std::size_t> end = parser.factorEnd(r.begin);
+    if (!end) return copyOf(nodes, ends, r);
+    factors.push_back({r.begin, *end});
+    while (*end < r.end) {
+        const std::size_t op = parser.next(*end);
+        if (op >= r.end) break;
+        const std::size_t begin = parser.next(op + 1);
+        end = parser.factorEnd(begin);
+        if (!end) return copyOf(nodes, ends, r);
+        operators.push_back(op);
+        factors.push_back({begin, *end});
+        if (operators.size() > kMaxNesting) throw nestedTooDeeply();
+    }
+    if (std::none_of(operators.begin(), operators.end(), [&nodes](std::size_t op) { return nodes[op].isOp("/"); }))
+        return copyOf(nodes, ends, r);
+    Nodes value = copyOf(nodes, ends, factors.front());
+    for (std::size_t k = 0; k < operators.size(); ++k) {
+        Nodes factor = copyOf(nodes, ends, factors[k + 1]);
+        if (nodes[operators[k]].isOp("/")) {
+            appendComments(nodes, factors[k].end, factors[k + 1].begin, value);
+            value = call("VX_DIV", {std::move(value), std::move(factor)});
+        } else {
+            value.insert(value.end(), nodes.begin() + static_cast<std::ptrdiff_t>(factors[k].end),
+                         nodes.begin() + static_cast<std::ptrdiff_t>(factors[k + 1].begin));
+            value.insert(value.end(), std::make_move_iterator(factor.begin()), std::make_move_iterator(factor.end()));
+        }
+    }
+    return value;
+}
+
 // Evaluates left to right as Oracle does: the operands of each run of "||"
-// become one VX_CONCAT call; a sum before it is one operand, and a
-// concatenation followed by "+" or "-" is converted to a number first.
-void emitExpression(const Nodes& nodes, const Expression& e, Nodes& out) {
-    const bool concatenates = std::any_of(e.operators.begin(), e.operators.end(),
-                                          [&nodes](std::size_t op) { return isConcatenation(nodes[op]); });
-    if (!concatenates) {
-        copyRange(nodes, e.terms.front().begin, e.terms.back().end, out);
+// become one VX_CONCAT call, and each "+" or "-" a VX_ADD or VX_SUB call,
+// which know dates (date + days, date - date) and convert texts to numbers.
+void emitExpression(const Nodes& nodes, const CaseEnds& ends, const Expression& e, Nodes& out) {
+    if (e.operators.empty()) {
+        Nodes term = termOf(nodes, ends, e.terms.front());
+        out.insert(out.end(), std::make_move_iterator(term.begin()), std::make_move_iterator(term.end()));
         return;
     }
-    Nodes value = copyOf(nodes, e.terms.front());
-    bool sum = false;               // `value` ends in a "+" or "-" of this level
+    Nodes value = termOf(nodes, ends, e.terms.front());
     std::vector<Nodes> operands;    // the chain being collected, empty when none
     for (std::size_t k = 0; k < e.operators.size(); ++k) {
         const Range before = e.terms[k];
         const Range after = e.terms[k + 1];
         if (isConcatenation(nodes[e.operators[k]])) {
-            if (operands.empty()) operands.push_back(sum ? Nodes{Node::group(std::move(value))} : std::move(value));
+            if (operands.empty()) operands.push_back(std::move(value));
             appendComments(nodes, before.end, after.begin, operands.back());
-            operands.push_back(copyOf(nodes, after));
+            operands.push_back(termOf(nodes, ends, after));
             continue;
         }
         if (!operands.empty()) {
-            value = call("TO_NUMBER", {call("VX_CONCAT", std::move(operands))});
+            value = concatenation(std::move(operands));
             operands.clear();
         }
-        // Blanks, comments and the operator as written.
-        value.insert(value.end(), nodes.begin() + static_cast<std::ptrdiff_t>(before.end),
-                     nodes.begin() + static_cast<std::ptrdiff_t>(after.begin));
-        const Nodes term = copyOf(nodes, after);
-        value.insert(value.end(), term.begin(), term.end());
-        sum = true;
+        appendComments(nodes, before.end, after.begin, value);
+        value = call(nodes[e.operators[k]].isOp("+") ? "VX_ADD" : "VX_SUB", {std::move(value), termOf(nodes, ends, after)});
     }
-    if (!operands.empty()) value = call("VX_CONCAT", std::move(operands));
+    if (!operands.empty()) value = concatenation(std::move(operands));
     out.insert(out.end(), std::make_move_iterator(value.begin()), std::make_move_iterator(value.end()));
 }
 
-void rewriteRange(const Nodes& nodes, std::size_t begin, std::size_t end, Nodes& out) {
-    const OperandParser parser(nodes, end);
+void rewriteRange(const Nodes& nodes, const CaseEnds& ends, std::size_t begin, std::size_t end, Nodes& out) {
+    const OperandParser parser(nodes, ends, end);
     std::size_t i = begin;
     while (i < end) {
         if (nodes[i].significant()) {
             const Expression e = parser.expression(i);
             if (!e.terms.empty()) {
-                emitExpression(nodes, e, out);
+                emitExpression(nodes, ends, e, out);
                 i = e.terms.back().end;
                 continue;
             }
@@ -255,10 +322,12 @@ void rewriteConcatenation(Nodes& nodes) {
     for (Node& n : nodes) {
         if (n.kind == NodeKind::Group) rewriteConcatenation(n.children);
     }
-    if (std::none_of(nodes.begin(), nodes.end(), isConcatenation)) return;
+    if (std::none_of(nodes.begin(), nodes.end(), [](const Node& n) { return isConcatenation(n) || isArithmetic(n); }))
+        return;
     Nodes out;
     out.reserve(nodes.size());
-    rewriteRange(nodes, 0, nodes.size(), out);
+    const CaseEnds ends = caseEndsOf(nodes);
+    rewriteRange(nodes, ends, 0, nodes.size(), out);
     nodes = std::move(out);
 }
 

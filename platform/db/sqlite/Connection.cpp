@@ -52,6 +52,26 @@ std::string uriPath(const std::string& path) {
     return out;
 }
 
+// CREATE, ALTER or DROP: the tables the rewriter knows may have changed.
+bool changesSchema(const std::string& sql) {
+    std::size_t i = 0;
+    while (i < sql.size()) {
+        if (std::isspace(static_cast<unsigned char>(sql[i]))) {
+            ++i;
+        } else if (sql.compare(i, 2, "/*") == 0) {
+            const auto end = sql.find("*/", i + 2);
+            i = end == std::string::npos ? sql.size() : end + 2;
+        } else if (sql.compare(i, 2, "--") == 0) {
+            const auto end = sql.find('\n', i);
+            i = end == std::string::npos ? sql.size() : end + 1;
+        } else {
+            break;
+        }
+    }
+    const std::string word = upper(sql.substr(i, 6));
+    return word.rfind("CREATE", 0) == 0 || word.rfind("ALTER", 0) == 0 || word.rfind("DROP", 0) == 0;
+}
+
 // Reads a result column into a Variant; date columns and date-shaped text of
 // expressions become dates.
 Variant readColumn(sqlite3_stmt* stmt, int i, FieldType type) {
@@ -143,6 +163,11 @@ FieldType fieldTypeOfDeclared(const std::string& declType, int* size) {
 class Connection::CatalogImpl : public Catalog {
 public:
     bool isRoutine(const std::string& name) const override { return routines.count(name) > 0; }
+    const Columns* tableColumns(const std::string& physicalName) const override {
+        const auto it = tables.find(physicalName);
+        return it == tables.end() ? nullptr : &it->second;
+    }
+    std::map<std::string, Columns> tables;  // upper-case SQLite table name -> columns
     struct Routine {
         std::string kind;
         std::vector<std::string> params;
@@ -150,6 +175,7 @@ public:
     };
     struct Sequence {
         double start = 1, increment = 1;
+        long long cache = 20;
     };
     std::map<std::string, Routine> routines;
     std::map<std::string, Sequence> sequences;
@@ -215,6 +241,7 @@ Connection::Connection(const Options& options)
         bootstrap();
         registerOracleFunctions(db_, this);
         loadCatalog();
+        sqlite3_set_authorizer(db_, &Connection::authorize, this);
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -269,9 +296,60 @@ void Connection::bootstrap() {
             "CREATE TABLE IF NOT EXISTS VX_ROUTINE (NAME TEXT PRIMARY KEY, KIND TEXT NOT NULL, PARAMS TEXT,"
             " BODY TEXT NOT NULL);"
             "CREATE TABLE IF NOT EXISTS VX_ROLE (NAME TEXT PRIMARY KEY, PASSWORD_HASH TEXT);");
+    // Databases made before sequences had a cache size get the column (default 20, as on the server).
+    sqlite3_exec(db_, "ALTER TABLE VX_SEQUENCE ADD COLUMN CACHE_SIZE NUMBER DEFAULT 20", nullptr, nullptr, nullptr);
+}
+
+// The layer's dictionary (roles with their password hashes, routines,
+// sequences) and SQLite's own schema are no tables of the application: user
+// statements do not see them, and engine statements (PRAGMA, ATTACH) do not
+// run. The layer itself and the schema set-up work under AdministrationScope.
+int Connection::authorize(void* self, int action, const char* a1, const char*, const char*, const char*) {
+    auto* c = static_cast<Connection*>(self);
+    if (c->administration_) return SQLITE_OK;
+    const auto named = [a1](const char* name) { return a1 && sqlite3_stricmp(a1, name) == 0; };
+    const auto dictionary = [&] {
+        return named("VX_ROLE") || named("VX_ROUTINE") || named("VX_SEQUENCE") || named("VX_SEQUENCE_VALUE");
+    };
+    switch (action) {
+    case SQLITE_PRAGMA:
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        c->refusal_ = "ORA-00900: invalid SQL statement";
+        return SQLITE_DENY;
+    case SQLITE_READ:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+        // (SQLite's own schema tables are refused by the rewriter: the engine
+        // reads them itself while it prepares DDL.)
+        if (dictionary()) {
+            c->refusal_ = "ORA-00942: table or view does not exist";
+            return SQLITE_DENY;
+        }
+        if (named("DUAL") && (action == SQLITE_INSERT || action == SQLITE_DELETE || action == SQLITE_DROP_TABLE ||
+                              action == SQLITE_ALTER_TABLE || action == SQLITE_CREATE_TRIGGER)) {
+            c->refusal_ = "ORA-01031: insufficient privileges";
+            return SQLITE_DENY;
+        }
+        return SQLITE_OK;
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_VIEW:
+        if (dictionary() || named("DUAL")) {
+            c->refusal_ = "ORA-00955: name is already used by an existing object";
+            return SQLITE_DENY;
+        }
+        return SQLITE_OK;
+    default: return SQLITE_OK;
+    }
 }
 
 void Connection::loadCatalog() {
+    const AdministrationScope admin(*this);
     catalog_->routines.clear();
     catalog_->sequences.clear();
     catalog_->roles.clear();
@@ -299,18 +377,49 @@ void Connection::loadCatalog() {
         r.body = text(s, 3);
         catalog_->routines[text(s, 0)] = std::move(r);
     });
-    each("SELECT NAME, START_WITH, INCREMENT_BY FROM VX_SEQUENCE", [&](sqlite3_stmt* s) {
-        catalog_->sequences[text(s, 0)] = {sqlite3_column_double(s, 1), sqlite3_column_double(s, 2)};
+    each("SELECT NAME, START_WITH, INCREMENT_BY, CACHE_SIZE FROM VX_SEQUENCE", [&](sqlite3_stmt* s) {
+        catalog_->sequences[text(s, 0)] = {sqlite3_column_double(s, 1), sqlite3_column_double(s, 2),
+                                           std::max<sqlite3_int64>(1, sqlite3_column_int64(s, 3))};
     });
     each("SELECT NAME, PASSWORD_HASH FROM VX_ROLE", [&](sqlite3_stmt* s) { catalog_->roles[text(s, 0)] = text(s, 1); });
+    loadTables();
+}
+
+void Connection::loadTables() {
+    const AdministrationScope admin(*this);
+    catalog_->tables.clear();
+    std::vector<std::string> names;
+    auto each = [&](const std::string& sql, auto&& fn) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) fail(sqlite3_errcode(db_), sql, false);
+        while (sqlite3_step(stmt) == SQLITE_ROW) fn(stmt);
+        sqlite3_finalize(stmt);
+    };
+    auto text = [](sqlite3_stmt* s, int i) {
+        const unsigned char* p = sqlite3_column_text(s, i);
+        return p ? std::string(reinterpret_cast<const char*>(p)) : std::string();
+    };
+    each("SELECT NAME FROM SQLITE_SCHEMA WHERE TYPE = 'table' AND NAME NOT LIKE 'sqlite%'",
+         [&](sqlite3_stmt* s) { names.push_back(text(s, 0)); });
+    for (const std::string& name : names) {
+        Catalog::Columns& columns = catalog_->tables[upper(name)];
+        std::string quoted;
+        for (const char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        each("SELECT NAME, TYPE FROM PRAGMA_TABLE_INFO(\"" + quoted + "\")",
+             [&](sqlite3_stmt* s) { columns.emplace_back(upper(text(s, 0)), text(s, 1)); });
+    }
     translations_.clear();
 }
 
-const Translation& Connection::translation(const std::string& text) {
+const Translation& Connection::translation(const std::string& text) { return *sharedTranslation(text); }
+
+std::shared_ptr<const Translation> Connection::sharedTranslation(const std::string& text) {
     auto it = translations_.find(text);
     if (it != translations_.end()) return it->second;
     try {
-        return translations_.emplace(text, translate(text, *catalog_)).first->second;
+        auto t = std::make_shared<const Translation>(translate(text, *catalog_));
+        translations_.emplace(text, t);
+        return t;
     } catch (const RewriteError& e) {
         throw EDatabaseError(e.message);
     }
@@ -326,8 +435,10 @@ ResultSet Connection::execute(const std::string& text, const std::vector<BoundPa
 }
 
 void Connection::execute(const std::string& text, const std::vector<BoundParam>& params, RowSink& sink) {
-    const Translation& t = translation(text);
-    run(t, matchParams(t, params), &sink);
+    // Held for the whole run: a statement that creates a routine or a table
+    // clears the cache while its own translation is still being walked.
+    const std::shared_ptr<const Translation> t = sharedTranslation(text);
+    run(*t, matchParams(*t, params), &sink);
 }
 
 int Connection::changes() const { return lastChanges_; }
@@ -344,7 +455,7 @@ std::vector<Variant> Connection::matchParams(const Translation& t, const std::ve
                 break;
             }
         }
-        if (!found) throw EDatabaseError("No value for parameter '" + name + "'");
+        if (!found) throw EDatabaseError("ORA-01008: not all variables bound");
         Variant v = found->value;
         // A parameter's declared type decides how its value reaches the server.
         switch (found->type) {
@@ -401,7 +512,10 @@ void Connection::run(const Translation& t, const std::vector<Variant>& values, R
         return;
     }
     case Translation::Kind::Query:
-    case Translation::Kind::Dml: runSimple(t, values, sink); return;
+    case Translation::Kind::Dml:
+        runSimple(t, values, sink);
+        if (t.kind == Translation::Kind::Dml && changesSchema(t.sql)) loadTables();
+        return;
     }
 }
 
@@ -445,14 +559,35 @@ sqlite3_stmt* Connection::prepare(const std::string& sql) {
     }
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, &tail) != SQLITE_OK)
+    refusal_.clear();
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, &tail) != SQLITE_OK) {
+        if (!refusal_.empty()) throw EDatabaseError(refusal_);
         fail(sqlite3_errcode(db_), sql, actionOf(sql) == StatementAction::Delete);
+    }
     if (!stmt) throw EDatabaseError("ORA-00900: invalid SQL statement");
+    // Whatever SQLite did not read would be dropped without a word.
+    std::size_t rest = tail ? static_cast<std::size_t>(tail - sql.c_str()) : sql.size();
+    while (rest < sql.size()) {
+        if (std::isspace(static_cast<unsigned char>(sql[rest])) || sql[rest] == ';') {
+            ++rest;
+        } else if (sql.compare(rest, 2, "--") == 0) {
+            const auto end = sql.find('\n', rest);
+            rest = end == std::string::npos ? sql.size() : end + 1;
+        } else if (sql.compare(rest, 2, "/*") == 0) {
+            const auto end = sql.find("*/", rest + 2);
+            rest = end == std::string::npos ? sql.size() : end + 2;
+        } else {
+            sqlite3_finalize(stmt);
+            throw EDatabaseError("ORA-00933: SQL command not properly ended");
+        }
+    }
     if (it == statements_.end()) statements_.emplace(sql, stmt);
     return stmt;
 }
 
 void Connection::fail(int rc, const std::string& sql, bool isDelete) {
+    if ((rc & 0xff) == SQLITE_AUTH)
+        throw EDatabaseError(refusal_.empty() ? std::string("ORA-01031: insufficient privileges") : refusal_);
     const std::string msg = sqlite3_errmsg(db_);
     const StatementAction action = isDelete ? StatementAction::Delete : actionOf(sql);
     throw EDatabaseError(oracleMessage(rc, msg, action));
@@ -569,9 +704,9 @@ std::vector<std::string> Connection::splitScript(const std::string& script) {
 void Connection::executeScript(const std::string& script, const std::vector<BoundParam>& params,
                                const std::function<void(const std::string&, const ResultSet&)>& onResult) {
     for (const std::string& stmt : splitScript(script)) {
-        const Translation& t = translation(stmt);
+        const std::shared_ptr<const Translation> t = sharedTranslation(stmt);
         std::vector<BoundParam> used;
-        for (const std::string& name : t.params) {
+        for (const std::string& name : t->params) {
             const auto it = std::find_if(params.begin(), params.end(),
                                          [&](const BoundParam& p) { return upper(p.name) == upper(name); });
             if (it != params.end()) used.push_back(*it);
@@ -601,7 +736,19 @@ Variant Connection::sessionVariable(const std::string& name) const {
     return it == sessionVars_.end() ? Variant() : it->second;
 }
 
-void Connection::setSessionVariable(const std::string& name, const Variant& value) { sessionVars_[upper(name)] = value; }
+void Connection::setSessionVariable(const std::string& name, const Variant& value) {
+    const std::string key = upper(name);
+    sessionVars_[key] = value;
+    const std::string text = value.kind() == Variant::Kind::Text ? value.text() : std::string();
+    if (key == "NLS_DATE_FORMAT" && !text.empty()) {
+        formats_.dateFormat = text;
+    } else if (key == "NLS_NUMERIC_CHARACTERS" && text.size() == 2 && text[0] != text[1]) {
+        formats_.decimal = text[0];
+        formats_.group = text[1];
+    } else if (key == "NLS_LANGUAGE") {
+        formats_.portuguese = upper(text).find("PORTUGUESE") != std::string::npos;
+    }
+}
 
 std::string Connection::nowText() const {
     const QDateTime now = QDateTime::currentDateTime().addMSecs(static_cast<qint64>(clockOffsetSeconds_ * 1000.0));
@@ -609,6 +756,15 @@ std::string Connection::nowText() const {
 }
 
 void Connection::createSchema(const std::string& schemaScript, const std::string& rolePassword) {
+    const AdministrationScope admin(*this);
+    struct ForgetStatements {
+        Connection& c;
+        // Statements prepared with the dictionary open are not kept for user statements.
+        ~ForgetStatements() {
+            for (auto& [sql, stmt] : c.statements_) sqlite3_finalize(stmt);
+            c.statements_.clear();
+        }
+    } forget{*this};
     const bool own = !inTransaction();
     if (own) startTransaction();
     try {
@@ -638,6 +794,7 @@ void Connection::setRole(const std::string& role, const std::string& password) {
 }
 
 void Connection::createRole(const std::string& role, const std::string& password) {
+    const AdministrationScope admin(*this);
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db_, "INSERT INTO VX_ROLE (NAME, PASSWORD_HASH) VALUES (?1, ?2)", -1, &stmt, nullptr);
     sqlite3_bind_text(stmt, 1, role.c_str(), -1, SQLITE_TRANSIENT);
@@ -655,20 +812,23 @@ void Connection::createRole(const std::string& role, const std::string& password
 }
 
 void Connection::createSequence(const Translation& t) {
+    const AdministrationScope admin(*this);
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db_, "INSERT INTO VX_SEQUENCE (NAME, START_WITH, INCREMENT_BY) VALUES (?1, ?2, ?3)", -1, &stmt,
-                       nullptr);
+    sqlite3_prepare_v2(db_, "INSERT INTO VX_SEQUENCE (NAME, START_WITH, INCREMENT_BY, CACHE_SIZE) VALUES (?1, ?2, ?3, ?4)",
+                       -1, &stmt, nullptr);
     sqlite3_bind_text(stmt, 1, t.name.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_double(stmt, 2, static_cast<double>(t.startWith));
     sqlite3_bind_double(stmt, 3, static_cast<double>(t.incrementBy));
+    sqlite3_bind_int64(stmt, 4, t.cache);
     const int rc = sqlite3_step(stmt);
     sqlite3_finalize(stmt);
     if ((rc & 0xff) == SQLITE_CONSTRAINT) throw EDatabaseError("ORA-00955: name is already used by an existing object");
     if (rc != SQLITE_DONE) fail(rc, "INSERT INTO VX_SEQUENCE", false);
-    catalog_->sequences[t.name] = {static_cast<double>(t.startWith), static_cast<double>(t.incrementBy)};
+    catalog_->sequences[t.name] = {static_cast<double>(t.startWith), static_cast<double>(t.incrementBy), t.cache};
 }
 
 void Connection::createRoutine(const Translation& t) {
+    const AdministrationScope admin(*this);
     std::string params;
     for (const std::string& p : t.routineParams) params += (params.empty() ? "" : ",") + p;
     sqlite3_stmt* stmt = nullptr;
@@ -700,7 +860,7 @@ double Connection::nextSequenceValue(const std::string& name) {
     if (it == catalog_->sequences.end()) throw EDatabaseError("ORA-02289: sequence does not exist");
     const std::string& key = it->first;
     if (!sequences_) throw EDatabaseError("ORA-16000: database open for read-only access");
-    const double v = sequences_->next(key, it->second.start, it->second.increment);
+    const double v = sequences_->next(key, it->second.start, it->second.increment, it->second.cache);
     currval_[key] = v;
     currval_[name] = v;
     return v;
@@ -735,9 +895,10 @@ Variant Connection::callFunction(const std::string& name, const std::vector<Vari
         ~Depth() { --d; }
     } depth{callDepth_};
     const std::string body = it->second.body;
-    const Translation& t = translation(body);
+    const std::vector<std::string> names = it->second.params;
+    const std::shared_ptr<const Translation> t = sharedTranslation(body);
     ScalarSink sink;
-    run(t, matchParams(t, positional(it->second.params, args)), &sink);
+    run(*t, matchParams(*t, positional(names, args)), &sink);
     return sink.value;
 }
 
@@ -752,9 +913,10 @@ void Connection::callProcedure(const std::string& name, const std::vector<Varian
         ~Depth() { --d; }
     } depth{callDepth_};
     const std::string body = it->second.body;
-    const Translation& t = translation(body);
+    const std::vector<std::string> names = it->second.params;
+    const std::shared_ptr<const Translation> t = sharedTranslation(body);
     DiscardSink sink;
-    run(t, matchParams(t, positional(it->second.params, args)), &sink);
+    run(*t, matchParams(*t, positional(names, args)), &sink);
 }
 
 }  // namespace vx::db::sqlite

@@ -9,6 +9,7 @@
 
 #include "platform/db/Variant.h"
 #include "platform/db/sqlite/OracleRewriter.h"
+#include "platform/db/sqlite/OracleValues.h"
 
 #include <functional>
 #include <map>
@@ -102,6 +103,8 @@ public:
     // Package session variables (per connection, never rolled back).
     Variant sessionVariable(const std::string& name) const;
     void setSessionVariable(const std::string& name, const Variant& value);
+    // The NLS settings of the session (set through the NLS_* session variables).
+    const SessionFormats& formats() const { return formats_; }
 
     // Clock of SYSDATE: the local clock plus this offset in seconds.
     void setServerClockOffset(double seconds) { clockOffsetSeconds_ = seconds; }
@@ -112,6 +115,8 @@ public:
     void createSchema(const std::string& schemaScript, const std::string& rolePassword);
 
     // Statement translation (cached by text); exposed for tools and benchmarks.
+    // The reference stays valid until the cache is cleared (a statement that
+    // creates a routine or changes a table clears it).
     const Translation& translation(const std::string& oracleText);
     void clearTranslationCache();
 
@@ -141,18 +146,33 @@ private:
     void createSequence(const Translation& t);
     void createRoutine(const Translation& t);
     void loadCatalog();
+    void loadTables();
+    static int authorize(void* self, int action, const char* a1, const char* a2, const char* a3, const char* a4);
+    // While alive, the layer's own statements may read and write its dictionary.
+    struct AdministrationScope {
+        explicit AdministrationScope(Connection& c) : c_(c), was_(c.administration_) { c_.administration_ = true; }
+        ~AdministrationScope() { c_.administration_ = was_; }
+        AdministrationScope(const AdministrationScope&) = delete;
+        AdministrationScope& operator=(const AdministrationScope&) = delete;
+        Connection& c_;
+        bool was_;
+    };
+    std::shared_ptr<const Translation> sharedTranslation(const std::string& oracleText);
 
     std::string path_;
     std::string userName_;
     sqlite3* db_ = nullptr;
     std::unique_ptr<CatalogImpl> catalog_;
     std::unique_ptr<SequenceStore> sequences_;
-    std::unordered_map<std::string, Translation> translations_;
+    std::unordered_map<std::string, std::shared_ptr<const Translation>> translations_;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
     std::map<std::string, Variant> sessionVars_;
+    SessionFormats formats_;
     std::map<std::string, double> currval_;
     double clockOffsetSeconds_ = 0;
     int callDepth_ = 0;
+    bool administration_ = false;
+    std::string refusal_;  // why the authorizer refused the statement being prepared
     int lastChanges_ = 0;
     bool readOnly_ = false;
 };

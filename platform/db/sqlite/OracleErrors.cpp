@@ -92,6 +92,7 @@ std::string oracleMessage(int code, const std::string& msg, StatementAction acti
         const ColumnRef ref = splitColumnRef(msg.substr(28));
         std::string target = "\"" + ref.table + "\".\"" + ref.column + "\"";
         if (!ref.schema.empty()) target = "\"" + ref.schema + "\"." + target;
+        if (action == StatementAction::Update) return "ORA-01407: cannot update (" + target + ") to NULL";
         return "ORA-01400: cannot insert NULL into (" + target + ")";
     }
     if (startsWith(msg, "FOREIGN KEY constraint failed")) {
@@ -116,6 +117,9 @@ std::string oracleMessage(int code, const std::string& msg, StatementAction acti
         return "ORA-00904: \"" + quoted + "\": invalid identifier";
     }
     if (startsWith(msg, "no such function: ")) return "ORA-00904: \"" + msg.substr(18) + "\": invalid identifier";
+    if (msg.find("parser stack overflow") != std::string::npos || msg.find("Expression tree is too large") != std::string::npos)
+        return "ORA-03001: unimplemented feature: expressions nested deeper than the engine reads";
+    if (msg.find("too many SQL variables") != std::string::npos) return "ORA-01745: invalid host/bind variable name";
     if (msg.find("wrong number of arguments") != std::string::npos) return "ORA-00909: invalid number of arguments";
     if (msg.find("syntax error") != std::string::npos || msg.find("incomplete input") != std::string::npos ||
         msg.find("unrecognized token") != std::string::npos)

@@ -35,14 +35,29 @@ Node quotedText(const std::string& text) {
     return Node::leaf(NodeKind::String, "'" + text + "'");
 }
 
+// DATE 'YYYY-MM-DD': the date in the form a DATE value is held in.
+Node dateLiteral(const std::string& quoted) {
+    const std::string inner = quoted.size() >= 2 ? quoted.substr(1, quoted.size() - 2) : std::string();
+    const auto digits = [&inner](std::size_t at, std::size_t n) {
+        for (std::size_t k = at; k < at + n; ++k) {
+            if (k >= inner.size() || inner[k] < '0' || inner[k] > '9') return false;
+        }
+        return true;
+    };
+    if (inner.size() != 10 || !digits(0, 4) || inner[4] != '-' || !digits(5, 2) || inner[7] != '-' || !digits(8, 2))
+        throw RewriteError{1861, "ORA-01861: literal does not match format string"};
+    const int month = std::stoi(inner.substr(5, 2)), day = std::stoi(inner.substr(8, 2));
+    if (month < 1 || month > 12) throw RewriteError{1843, "ORA-01843: not a valid month"};
+    if (day < 1 || day > 31) throw RewriteError{1847, "ORA-01847: day of month must be between 1 and last day of month"};
+    return quotedText(inner + " 00:00:00");
+}
+
 }  // namespace
 
 std::size_t ParameterNumbering::numberOf(std::string_view name) {
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-        if (equalsIgnoreCase(names_[i], name)) return i + 1;
-    }
-    names_.emplace_back(name);
-    return names_.size();
+    const auto [it, added] = numbers_.try_emplace(toUpperAscii(name), names_.size() + 1);
+    if (added) names_.emplace_back(name);
+    return it->second;
 }
 
 Nodes ExpressionRewriter::rewrite(const Nodes& in) const {
@@ -73,6 +88,10 @@ Nodes ExpressionRewriter::rewrite(const Nodes& in) const {
         }
         case NodeKind::Operator:
             out.push_back(n.text == "^=" ? Node::op("<>") : n);
+            break;
+        case NodeKind::String:
+            // Oracle has no empty text: '' is null.
+            out.push_back(n.text == "''" ? Node::word("NULL") : n);
             break;
         default:
             out.push_back(n);
@@ -106,6 +125,8 @@ std::size_t ExpressionRewriter::name(const Nodes& in, std::size_t from, std::vec
     const std::size_t next = nextSignificant(in, end);
 
     if (parts.size() == 1) {
+        if (parts.front().quoted && toUpperAscii(parts.front().text).rfind("\"SQLITE_", 0) == 0)
+            throw RewriteError{942, "ORA-00942: table or view does not exist"};
         if (parts.front().quoted) {
             out.push_back(Node::leaf(NodeKind::QuotedIdent, parts.front().text));
             return last;
@@ -125,7 +146,8 @@ std::size_t ExpressionRewriter::name(const Nodes& in, std::size_t from, std::vec
         const std::string& member = parts.back().text;
         if (member == "NEXTVAL" || member == "CURRVAL") {
             const std::string sequence = dotted.substr(0, dotted.size() - member.size() - 1);
-            out.push_back(Node::word(member == "NEXTVAL" ? "VX_NEXTVAL" : "VX_CURRVAL"));
+            const bool again = member == "NEXTVAL" && !nextvalSeen_.insert(sequence).second;
+            out.push_back(Node::word(member == "NEXTVAL" && !again ? "VX_NEXTVAL" : "VX_CURRVAL"));
             out.push_back(Node::group({quotedText(sequence)}));
             return last;
         }
@@ -159,12 +181,18 @@ std::size_t ExpressionRewriter::name(const Nodes& in, std::size_t from, std::vec
 std::size_t ExpressionRewriter::word(const Nodes& in, std::size_t last, std::size_t next, const std::string& upper,
                                      Nodes& out) const {
     const bool followedByArguments = next < in.size() && in[next].kind == NodeKind::Group;
-    if (upper == "SYSDATE") {
+    // The engine's own tables are no tables of the application.
+    if (upper.rfind("SQLITE_", 0) == 0 && !followedByArguments)
+        throw RewriteError{942, "ORA-00942: table or view does not exist"};
+    if (upper == "SYSDATE" || upper == "CURRENT_DATE" || upper == "SYSTIMESTAMP" || upper == "CURRENT_TIMESTAMP") {
         emitNiladicCall("VX_SYSDATE", out);
     } else if (upper == "USER" && !followedByArguments) {
         emitNiladicCall("VX_USER", out);
     } else if (upper == "DECODE" && followedByArguments) {
         out.push_back(decode(in[next]));
+        return next;
+    } else if (upper == "DATE" && next < in.size() && in[next].kind == NodeKind::String) {
+        out.push_back(dateLiteral(in[next].text));
         return next;
     } else if (upper == "MINUS") {
         out.push_back(Node::word("EXCEPT"));

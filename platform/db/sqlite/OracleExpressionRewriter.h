@@ -7,7 +7,9 @@
 #include "platform/db/sqlite/OracleRewriter.h"
 #include "platform/db/sqlite/OracleSqlTree.h"
 
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +25,7 @@ public:
 
 private:
     std::vector<std::string> names_;
+    std::unordered_map<std::string, std::size_t> numbers_;  // upper-case name -> number
 };
 
 class ExpressionRewriter {
@@ -54,6 +57,9 @@ private:
     const Catalog& catalog_;
     ParameterNumbering& params_;
     Options options_;
+    // Sequences whose NEXTVAL the statement already takes: a second NEXTVAL
+    // of one sequence in a row gives the same value.
+    mutable std::set<std::string> nextvalSeen_;
 };
 
 }  // namespace vx::db::sqlite::rewrite

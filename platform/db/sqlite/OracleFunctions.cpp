@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/db/Variant.h"
 #include "platform/db/sqlite/Connection.h"
+#include "platform/db/sqlite/OracleValues.h"
 
 #include <QDate>
 #include <QString>
@@ -13,6 +14,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace vx::db::sqlite {
@@ -75,15 +78,84 @@ template <typename F>
 void guarded(sqlite3_context* ctx, F&& body) {
     try {
         body();
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
     } catch (const std::exception& e) {
         resultError(ctx, e.what());
+    } catch (...) {
+        resultError(ctx, "ORA-00600: internal error code, arguments: [unexpected failure]");
     }
 }
 
-bool looksLikeDbDate(const std::string& s) {
-    DateTime dt;
-    return s.size() == 19 && s[4] == '-' && s[7] == '-' && s[10] == ' ' && fromDbText(s, dt);
+// Every function registered on the handle runs inside `guarded`: nothing may
+// unwind through SQLite's C frames.
+template <void (*F)(sqlite3_context*, int, sqlite3_value**)>
+void safe(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    guarded(ctx, [&] { F(ctx, argc, argv); });
 }
+
+[[noreturn]] void raise(const std::string& message) { throw EDatabaseError(message); }
+
+constexpr std::size_t kMaxSqlText = 4000;  // VARCHAR2 in SQL
+
+const SessionFormats& formatsOf(sqlite3_context* ctx) { return connectionOf(ctx)->formats(); }
+
+// A double as a count of characters or a position, clamped instead of
+// converted out of range.
+long long clampedInteger(double v) {
+    if (std::isnan(v)) return 0;
+    const double t = std::trunc(v);
+    if (t > 1e15) return 1000000000000000LL;
+    if (t < -1e15) return -1000000000000000LL;
+    return static_cast<long long>(t);
+}
+
+std::size_t characterCount(const std::string& utf8) {
+    std::size_t n = 0;
+    for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+// The number an argument stands for, as Oracle converts it implicitly.
+double numberArg(sqlite3_context* ctx, sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return static_cast<double>(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_TEXT: {
+        const std::string text = textArg(v);
+        if (isDbDate(text)) raise("ORA-00932: inconsistent datatypes: expected NUMBER got DATE");
+        const auto n = parseOracleNumber(text, formatsOf(ctx).decimal);
+        if (!n) raise("ORA-01722: invalid number");
+        return *n;
+    }
+    default: raise("ORA-00932: inconsistent datatypes: expected NUMBER got BINARY");
+    }
+}
+
+bool isDateArg(sqlite3_value* v) {
+    if (sqlite3_value_type(v) != SQLITE_TEXT || sqlite3_value_bytes(v) != 19) return false;
+    return isDbDate(std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(v)), 19));
+}
+
+void resultNumber(sqlite3_context* ctx, double v) {
+    if (!std::isfinite(v)) raise("ORA-01426: numeric overflow");
+    if (std::floor(v) == v && std::fabs(v) < 9.0e15) return sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(v));
+    sqlite3_result_double(ctx, v);
+}
+
+void resultDate(sqlite3_context* ctx, double days) {
+    // 1 January 0001 .. 31 December 9999
+    if (!(days >= -693593.0 && days < 2958466.0))
+        raise("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+    resultText(ctx, toDbText(DateTime{days}));
+}
+
+double daysOf(sqlite3_value* v) {
+    DateTime dt;
+    fromDbText(textArg(v), dt);
+    return dt.days;
+}
+
 
 // --- application functions -------------------------------------------------
 
@@ -92,19 +164,18 @@ void fnSysdate(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, con
 void fnUser(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, connectionOf(ctx)->userName()); }
 
 void fnNextval(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    guarded(ctx, [&] { resultVariant(ctx, Variant(connectionOf(ctx)->nextSequenceValue(textArg(argv[0])))); });
+    resultVariant(ctx, Variant(connectionOf(ctx)->nextSequenceValue(textArg(argv[0]))));
 }
 
 void fnCurrval(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    guarded(ctx, [&] { resultVariant(ctx, Variant(connectionOf(ctx)->currentSequenceValue(textArg(argv[0])))); });
+    resultVariant(ctx, Variant(connectionOf(ctx)->currentSequenceValue(textArg(argv[0]))));
 }
 
 void fnCall(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    guarded(ctx, [&] {
-        std::vector<Variant> args;
-        for (int i = 1; i < argc; ++i) args.push_back(variantOf(argv[i]));
-        resultVariant(ctx, connectionOf(ctx)->callFunction(textArg(argv[0]), args));
-    });
+    if (argc < 1 || sqlite3_value_type(argv[0]) != SQLITE_TEXT) raise("ORA-00909: invalid number of arguments");
+    std::vector<Variant> args;
+    for (int i = 1; i < argc; ++i) args.push_back(variantOf(argv[i]));
+    resultVariant(ctx, connectionOf(ctx)->callFunction(textArg(argv[0]), args));
 }
 
 void fnGetvar(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -118,10 +189,179 @@ void fnSetvar(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 void fnRaise(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    const long long code = std::llabs(sqlite3_value_int64(argv[0]));
+    // Only user errors (-20000 .. -20999) are raised by code; any other
+    // number is taken as written, bounded to five digits.
+    long long code = sqlite3_value_int64(argv[0]);
+    if (code < -99999 || code > 99999) code = 20000;
+    if (code < 0) code = -code;
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "ORA-%05lld: ", code);
-    resultError(ctx, prefix + textArg(argv[1]));
+    std::string text = textArg(argv[1]);
+    if (text.size() > 2048) text.resize(2048);
+    resultError(ctx, prefix + text);
+}
+
+// --- arithmetic with Oracle's types -------------------------------------------
+// A DATE is held as "YYYY-MM-DD HH:MM:SS": date + n and date - n move it by n
+// days (fractions are hours, minutes, seconds), date - date is a number of
+// days. Texts take part as numbers, converted with the session's decimal
+// character. Results keep 15 significant digits, so decimal values carry no
+// binary leftovers.
+
+void fnAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    const bool dateA = isDateArg(argv[0]), dateB = isDateArg(argv[1]);
+    if (dateA && dateB) raise("ORA-00975: date + date not allowed");
+    if (dateA) return resultDate(ctx, daysOf(argv[0]) + numberArg(ctx, argv[1]));
+    if (dateB) return resultDate(ctx, daysOf(argv[1]) + numberArg(ctx, argv[0]));
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
+        sqlite3_int64 r = 0;
+        if (!__builtin_add_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &r))
+            return sqlite3_result_int64(ctx, r);
+    }
+    resultNumber(ctx, roundSignificant(numberArg(ctx, argv[0]) + numberArg(ctx, argv[1])));
+}
+
+void fnSub(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    const bool dateA = isDateArg(argv[0]), dateB = isDateArg(argv[1]);
+    if (dateA && dateB) return resultNumber(ctx, roundSignificant(daysOf(argv[0]) - daysOf(argv[1])));
+    if (dateA) return resultDate(ctx, daysOf(argv[0]) - numberArg(ctx, argv[1]));
+    if (dateB) raise("ORA-00932: inconsistent datatypes: expected NUMBER got DATE");
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
+        sqlite3_int64 r = 0;
+        if (!__builtin_sub_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &r))
+            return sqlite3_result_int64(ctx, r);
+    }
+    resultNumber(ctx, roundSignificant(numberArg(ctx, argv[0]) - numberArg(ctx, argv[1])));
+}
+
+// Exact division: 7 / 2 is 3.5.
+void fnDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    const double b = numberArg(ctx, argv[1]);
+    if (b == 0) raise("ORA-01476: divisor is equal to zero");
+    resultNumber(ctx, roundSignificant(numberArg(ctx, argv[0]) / b));
+}
+
+// SUM over decimal values: the total keeps 15 significant digits.
+struct SumState {
+    long double total = 0;
+    long long count = 0;
+};
+
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    guarded(ctx, [&] {
+        auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+        if (!s) return sqlite3_result_error_nomem(ctx);
+        if (isNull(argv[0])) return;
+        s->total += numberArg(ctx, argv[0]);
+        ++s->count;
+    });
+}
+
+void sumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    guarded(ctx, [&] {
+        auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+        if (!s || isNull(argv[0])) return;
+        s->total -= numberArg(ctx, argv[0]);
+        --s->count;
+    });
+}
+
+void sumValue(sqlite3_context* ctx) {
+    guarded(ctx, [&] {
+        auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
+        if (!s || s->count == 0) return sqlite3_result_null(ctx);
+        resultNumber(ctx, roundSignificant(static_cast<double>(s->total)));
+    });
+}
+
+void avgValue(sqlite3_context* ctx) {
+    guarded(ctx, [&] {
+        auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
+        if (!s || s->count == 0) return sqlite3_result_null(ctx);
+        resultNumber(ctx, roundSignificant(static_cast<double>(s->total / s->count)));
+    });
+}
+
+// --- values stored into typed columns -------------------------------------------
+// Every INSERT ... VALUES and UPDATE ... SET passes each value through the
+// function of its column's type; the CHECK constraint of the column holds
+// whatever arrives by another path to the same types.
+
+std::string quotedColumn(const std::string& dotted) {
+    std::string out = "\"";
+    for (const char c : dotted) out += c == '.' ? std::string("\".\"") : std::string(1, c);
+    return out + "\"";
+}
+
+void requireTextLength(const std::string& text, long long maximum, const std::string& column) {
+    if (maximum <= 0) return;
+    const std::size_t actual = characterCount(text);
+    if (actual > static_cast<std::size_t>(maximum))
+        raise("ORA-12899: value too large for column " + quotedColumn(column) + " (actual: " + std::to_string(actual) +
+              ", maximum: " + std::to_string(maximum) + ")");
+}
+
+void requirePrecision(double v, long long precision, long long scale) {
+    if (precision <= 0) return;
+    const long long integerDigits = precision - std::max(0LL, scale);
+    if (std::fabs(v) >= std::pow(10.0, static_cast<double>(integerDigits)))
+        raise("ORA-01438: value larger than specified precision allowed for this column");
+}
+
+void fnDateColumn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    if (isDateArg(argv[0])) return sqlite3_result_value(ctx, argv[0]);
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) raise("ORA-00932: inconsistent datatypes: expected DATE got NUMBER");
+    resultText(ctx, oracleToDate(textArg(argv[0]), formatsOf(ctx).dateFormat));
+}
+
+// (value, precision, scale, column): precision < 0 when the column has none.
+void fnNumberColumn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    double v = numberArg(ctx, argv[0]);
+    const long long precision = sqlite3_value_int64(argv[1]);
+    const long long scale = sqlite3_value_int64(argv[2]);
+    if (precision > 0) v = roundDecimal(v, static_cast<int>(std::clamp(scale, -84LL, 127LL)));
+    requirePrecision(v, precision, scale);
+    resultNumber(ctx, v);
+}
+
+void fnTextColumn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    const int type = sqlite3_value_type(argv[0]);
+    const std::string text = type == SQLITE_INTEGER || type == SQLITE_FLOAT
+                                 ? oracleNumberText(sqlite3_value_double(argv[0]), formatsOf(ctx).decimal)
+                                 : textArg(argv[0]);
+    requireTextLength(text, sqlite3_value_int64(argv[1]), textArg(argv[2]));
+    resultText(ctx, text);
+}
+
+void fnCheckDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (!isNull(argv[0]) && !isDateArg(argv[0])) {
+        if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) raise("ORA-00932: inconsistent datatypes: expected DATE got NUMBER");
+        raise("ORA-01861: literal does not match format string");
+    }
+    sqlite3_result_int(ctx, 1);
+}
+
+void fnCheckNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+        if (type == SQLITE_TEXT && isDateArg(argv[0]))
+            raise("ORA-00932: inconsistent datatypes: expected NUMBER got DATE");
+        raise("ORA-01722: invalid number");
+    }
+    if (type != SQLITE_NULL) requirePrecision(sqlite3_value_double(argv[0]), sqlite3_value_int64(argv[1]), sqlite3_value_int64(argv[2]));
+    sqlite3_result_int(ctx, 1);
+}
+
+void fnCheckText(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT)
+        requireTextLength(textArg(argv[0]), sqlite3_value_int64(argv[1]), textArg(argv[2]));
+    sqlite3_result_int(ctx, 1);
 }
 
 // --- Oracle scalar functions -------------------------------------------------
@@ -134,15 +374,26 @@ void fnNvl2(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_value(ctx, isNull(argv[0]) ? argv[2] : argv[1]);
 }
 
+// The text form of a value where Oracle turns it into text implicitly:
+// numbers and dates in the session's formats.
+std::string implicitText(sqlite3_context* ctx, sqlite3_value* v) {
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+        return oracleNumberText(sqlite3_value_double(v), formatsOf(ctx).decimal);
+    if (isDateArg(v)) return oracleDateToChar(textArg(v), formatsOf(ctx).dateFormat);
+    return textArg(v);
+}
+
 // Oracle's "||": null operands count as empty text; the result is null only
-// when nothing is left (Oracle has no empty string). Numbers take the text
-// form SQLite's own "||" and CAST(x AS TEXT) give them.
+// when nothing is left (Oracle has no empty string).
 void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     std::string out;
     for (int i = 0; i < argc; ++i) {
-        if (!isNull(argv[i])) out += textArg(argv[i]);
+        if (!isNull(argv[i])) out += implicitText(ctx, argv[i]);
+        if (out.size() > kMaxSqlText * 4) break;
     }
     if (out.empty()) return sqlite3_result_null(ctx);
+    if (characterCount(out) > kMaxSqlText) raise("ORA-01489: result of string concatenation is too long");
     resultText(ctx, out);
 }
 
@@ -159,124 +410,331 @@ void fnLower(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (isNull(argv[0]) || isNull(argv[1]) || (argc > 2 && isNull(argv[2]))) return sqlite3_result_null(ctx);
     const QString s = qtext(argv[0]);
-    long long pos = static_cast<long long>(std::trunc(sqlite3_value_double(argv[1])));
+    long long pos = clampedInteger(numberArg(ctx, argv[1]));
     if (pos == 0) pos = 1;
     if (pos < 0) pos = static_cast<long long>(s.size()) + pos + 1;
     if (pos < 1 || pos > s.size()) return sqlite3_result_null(ctx);
     qsizetype len = s.size();
     if (argc > 2) {
-        const double l = std::trunc(sqlite3_value_double(argv[2]));
+        const long long l = clampedInteger(numberArg(ctx, argv[2]));
         if (l < 1) return sqlite3_result_null(ctx);
-        len = static_cast<qsizetype>(std::min<double>(l, static_cast<double>(s.size())));
+        len = static_cast<qsizetype>(std::min<long long>(l, s.size()));
     }
     const QString out = s.mid(static_cast<qsizetype>(pos - 1), len);
     if (out.isEmpty()) return sqlite3_result_null(ctx);
     resultText(ctx, out.toStdString());
 }
 
+// INSTR(s, sub [, start [, occurrence]]); a negative start searches backwards from the end.
 void fnInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    for (int i = 0; i < argc; ++i) {
+        if (isNull(argv[i])) return sqlite3_result_null(ctx);
+    }
     const QString s = qtext(argv[0]), sub = qtext(argv[1]);
-    qsizetype from = argc > 2 ? static_cast<qsizetype>(sqlite3_value_int64(argv[2])) : 1;
-    long long occurrence = argc > 3 ? sqlite3_value_int64(argv[3]) : 1;
-    if (from < 1 || occurrence < 1) return sqlite3_result_int64(ctx, 0);
-    qsizetype at = from - 2;
+    const long long from = argc > 2 ? clampedInteger(numberArg(ctx, argv[2])) : 1;
+    long long occurrence = argc > 3 ? clampedInteger(numberArg(ctx, argv[3])) : 1;
+    if (from == 0) return sqlite3_result_int64(ctx, 0);
+    if (occurrence < 1)
+        raise("ORA-01428: argument '" + std::to_string(occurrence) + "' is out of range");
+    if (from > 0) {
+        if (from > s.size()) return sqlite3_result_int64(ctx, 0);
+        qsizetype at = static_cast<qsizetype>(from) - 2;
+        while (occurrence-- > 0) {
+            at = s.indexOf(sub, at + 1);
+            if (at < 0) return sqlite3_result_int64(ctx, 0);
+        }
+        return sqlite3_result_int64(ctx, at + 1);
+    }
+    qsizetype at = static_cast<qsizetype>(s.size() + from);  // the position of the last character to try
+    if (at < 0) return sqlite3_result_int64(ctx, 0);
+    at += 1;
     while (occurrence-- > 0) {
-        at = s.indexOf(sub, at + 1);
+        at = at - 1 < 0 ? -1 : s.lastIndexOf(sub, at - 1);
         if (at < 0) return sqlite3_result_int64(ctx, 0);
     }
     sqlite3_result_int64(ctx, at + 1);
 }
 
 void pad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left) {
-    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    if (isNull(argv[0]) || isNull(argv[1]) || (argc > 2 && isNull(argv[2]))) return sqlite3_result_null(ctx);
     const QString s = qtext(argv[0]);
-    const qsizetype n = static_cast<qsizetype>(sqlite3_value_int64(argv[1]));
+    const long long n = clampedInteger(numberArg(ctx, argv[1]));
+    if (n > static_cast<long long>(kMaxSqlText)) raise("ORA-01489: result of string concatenation is too long");
     const QString fill = argc > 2 ? qtext(argv[2]) : QStringLiteral(" ");
     if (n <= 0 || fill.isEmpty()) return sqlite3_result_null(ctx);
-    if (s.size() >= n) return resultText(ctx, s.left(n).toStdString());
+    if (s.size() >= n) return resultText(ctx, s.left(static_cast<qsizetype>(n)).toStdString());
     QString padding;
     while (padding.size() < n - s.size()) padding += fill;
-    padding.truncate(n - s.size());
+    padding.truncate(static_cast<qsizetype>(n - s.size()));
     resultText(ctx, (left ? padding + s : s + padding).toStdString());
 }
 
 void fnLpad(sqlite3_context* ctx, int argc, sqlite3_value** argv) { pad(ctx, argc, argv, true); }
 void fnRpad(sqlite3_context* ctx, int argc, sqlite3_value** argv) { pad(ctx, argc, argv, false); }
 
+// LTRIM / RTRIM / TRIM (s [, set]): what is left of nothing is null.
+void trimSet(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool leading, bool trailing) {
+    if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) return sqlite3_result_null(ctx);
+    const QString s = qtext(argv[0]);
+    const QString set = argc > 1 ? qtext(argv[1]) : QStringLiteral(" ");
+    qsizetype b = 0, e = s.size();
+    if (leading) {
+        while (b < e && set.contains(s.at(b))) ++b;
+    }
+    if (trailing) {
+        while (e > b && set.contains(s.at(e - 1))) --e;
+    }
+    if (b == e) return sqlite3_result_null(ctx);
+    resultText(ctx, s.mid(b, e - b).toStdString());
+}
+
+void fnLtrim(sqlite3_context* ctx, int argc, sqlite3_value** argv) { trimSet(ctx, argc, argv, true, false); }
+void fnRtrim(sqlite3_context* ctx, int argc, sqlite3_value** argv) { trimSet(ctx, argc, argv, false, true); }
+void fnTrim(sqlite3_context* ctx, int argc, sqlite3_value** argv) { trimSet(ctx, argc, argv, true, true); }
+
+// REPLACE(s, from [, to]): without `to` the occurrences are removed; null `from` leaves s.
+void fnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    const std::string s = textArg(argv[0]);
+    if (isNull(argv[1]) || sqlite3_value_bytes(argv[1]) == 0) return resultText(ctx, s);
+    const std::string from = textArg(argv[1]);
+    const std::string to = argc > 2 && !isNull(argv[2]) ? textArg(argv[2]) : std::string();
+    std::string out;
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t at = s.find(from, pos);
+        if (at == std::string::npos) break;
+        out.append(s, pos, at - pos);
+        out += to;
+        pos = at + from.size();
+        if (out.size() > kMaxSqlText * 4) raise("ORA-01489: result of string concatenation is too long");
+    }
+    out.append(s, pos, std::string::npos);
+    if (out.empty()) return sqlite3_result_null(ctx);
+    resultText(ctx, out);
+}
+
+void fnLength(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    const std::string text = implicitText(ctx, argv[0]);
+    if (text.empty()) return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(characterCount(text)));
+}
+
 void fnChr(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    const long long code = sqlite3_value_int64(argv[0]);
+    const long long code = clampedInteger(numberArg(ctx, argv[0]));
     if (code < 0 || code > 0x10FFFF) return resultError(ctx, "ORA-01722: invalid number");
     const char32_t c = static_cast<char32_t>(code);
     resultText(ctx, QString::fromUcs4(&c, 1).toStdString());
 }
 
 void fnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    guarded(ctx, [&] {
-        const std::string text = textArg(argv[0]);
-        if (argc < 2 && looksLikeDbDate(text)) return resultText(ctx, text);
-        const std::string format = argc > 1 ? textArg(argv[1]) : std::string("DD/MM/YYYY");
-        resultText(ctx, oracleToDate(text, format));
-    });
+    if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) return sqlite3_result_null(ctx);
+    if (isDateArg(argv[0])) return sqlite3_result_value(ctx, argv[0]);
+    const std::string text = textArg(argv[0]);
+    const std::string format = argc > 1 ? textArg(argv[1]) : formatsOf(ctx).dateFormat;
+    resultText(ctx, oracleToDate(text, format));
 }
 
 void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    guarded(ctx, [&] {
-        const int type = sqlite3_value_type(argv[0]);
-        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-            return resultText(ctx, oracleNumberToChar(sqlite3_value_double(argv[0])));
-        const std::string text = textArg(argv[0]);
-        if (looksLikeDbDate(text))
-            return resultText(ctx, oracleDateToChar(text, argc > 1 ? textArg(argv[1]) : std::string("DD/MM/YYYY")));
-        resultText(ctx, text);
-    });
+    if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) return sqlite3_result_null(ctx);
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        if (argc > 1)
+            return resultText(ctx, oracleNumberToChar(sqlite3_value_double(argv[0]), textArg(argv[1]), formatsOf(ctx)));
+        return resultText(ctx, oracleNumberText(sqlite3_value_double(argv[0]), formatsOf(ctx).decimal));
+    }
+    const std::string text = textArg(argv[0]);
+    if (isDateArg(argv[0])) {
+        const std::string out = oracleDateToChar(text, argc > 1 ? textArg(argv[1]) : formatsOf(ctx).dateFormat,
+                                                 formatsOf(ctx).portuguese);
+        if (out.empty()) return sqlite3_result_null(ctx);
+        return resultText(ctx, out);
+    }
+    if (argc > 1) {
+        // A text formatted as a number: converted first, as Oracle does.
+        return resultText(ctx, oracleNumberToChar(numberArg(ctx, argv[0]), textArg(argv[1]), formatsOf(ctx)));
+    }
+    resultText(ctx, text);
 }
 
 void fnToNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    resultNumber(ctx, numberArg(ctx, argv[0]));
+}
+
+// --- more of Oracle's functions ---------------------------------------------------
+
+int daysInMonthOf(int y, int m) { return QDate(y, m, 1).daysInMonth(); }
+
+// ADD_MONTHS(d, n): the last day of a month stays the last day.
+void fnAddMonths(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    if (!isDateArg(argv[0])) raise("ORA-00932: inconsistent datatypes: expected DATE got NUMBER");
+    const double days = daysOf(argv[0]);
+    int y, m, d, hh, mi, ss;
+    dateTimeToParts(DateTime{days}, y, m, d, hh, mi, ss);
+    const long long n = std::clamp(clampedInteger(numberArg(ctx, argv[1])), -120000LL, 120000LL);
+    long long total = static_cast<long long>(y) * 12 + (m - 1) + n;
+    const int ny = static_cast<int>(total / 12), nm = static_cast<int>(total % 12) + 1;
+    if (ny < 1 || ny > 9999) raise("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+    const int nd = d == daysInMonthOf(y, m) ? daysInMonthOf(ny, nm) : std::min(d, daysInMonthOf(ny, nm));
+    resultDate(ctx, dateTimeFromParts(ny, nm, nd, hh, mi, ss).days);
+}
+
+void fnLastDay(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    if (!isDateArg(argv[0])) raise("ORA-00932: inconsistent datatypes: expected DATE got NUMBER");
+    int y, m, d, hh, mi, ss;
+    dateTimeToParts(DateTime{daysOf(argv[0])}, y, m, d, hh, mi, ss);
+    resultDate(ctx, dateTimeFromParts(y, m, daysInMonthOf(y, m), hh, mi, ss).days);
+}
+
+// MONTHS_BETWEEN(a, b): whole months when the days match or both are month ends,
+// otherwise the difference in days over 31.
+void fnMonthsBetween(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    if (!isDateArg(argv[0]) || !isDateArg(argv[1])) raise("ORA-00932: inconsistent datatypes: expected DATE got NUMBER");
+    const double a = daysOf(argv[0]), b = daysOf(argv[1]);
+    int y1, m1, d1, h1, i1, s1, y2, m2, d2, h2, i2, s2;
+    dateTimeToParts(DateTime{a}, y1, m1, d1, h1, i1, s1);
+    dateTimeToParts(DateTime{b}, y2, m2, d2, h2, i2, s2);
+    const double months = (y1 - y2) * 12.0 + (m1 - m2);
+    if (d1 == d2 || (d1 == daysInMonthOf(y1, m1) && d2 == daysInMonthOf(y2, m2))) return resultNumber(ctx, months);
+    const double rest = (d1 - d2) + ((h1 - h2) * 3600.0 + (i1 - i2) * 60.0 + (s1 - s2)) / 86400.0;
+    resultNumber(ctx, roundSignificant(months + rest / 31.0));
+}
+
+// GREATEST / LEAST: null when any argument is null; compared as the first argument's kind.
+void extreme(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool greatest) {
+    if (argc < 1) raise("ORA-00938: not enough arguments for function");
+    for (int i = 0; i < argc; ++i) {
+        if (isNull(argv[i])) return sqlite3_result_null(ctx);
+    }
     const int type = sqlite3_value_type(argv[0]);
-    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) return sqlite3_result_value(ctx, argv[0]);
-    const std::string text = textArg(argv[0]);
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str() + i, &end);
-    std::size_t consumed = static_cast<std::size_t>(end - text.c_str());
-    while (consumed < text.size() && std::isspace(static_cast<unsigned char>(text[consumed]))) ++consumed;
-    if (end == text.c_str() + i || consumed != text.size()) return resultError(ctx, "ORA-01722: invalid number");
-    resultVariant(ctx, Variant(v));
+    const bool numeric = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+    int best = 0;
+    for (int i = 1; i < argc; ++i) {
+        bool better;
+        if (numeric) {
+            const double v = numberArg(ctx, argv[i]), b = numberArg(ctx, argv[best]);
+            better = greatest ? v > b : v < b;
+        } else {
+            const std::string v = implicitText(ctx, argv[i]), b = implicitText(ctx, argv[best]);
+            better = greatest ? v > b : v < b;
+        }
+        if (better) best = i;
+    }
+    if (numeric) return resultNumber(ctx, numberArg(ctx, argv[best]));
+    sqlite3_result_value(ctx, argv[best]);
+}
+
+void fnGreatest(sqlite3_context* ctx, int argc, sqlite3_value** argv) { extreme(ctx, argc, argv, true); }
+void fnLeast(sqlite3_context* ctx, int argc, sqlite3_value** argv) { extreme(ctx, argc, argv, false); }
+
+void fnInitcap(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    QString s = qtext(argv[0]);
+    bool start = true;
+    for (QChar& c : s) {
+        c = start ? c.toUpper() : c.toLower();
+        start = !c.isLetterOrNumber();
+    }
+    resultText(ctx, s.toStdString());
+}
+
+// TRANSLATE(s, from, to): characters of `from` without a partner in `to` are removed.
+void fnTranslate(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2])) return sqlite3_result_null(ctx);
+    const QString s = qtext(argv[0]), from = qtext(argv[1]), to = qtext(argv[2]);
+    QString out;
+    for (const QChar c : s) {
+        const qsizetype k = from.indexOf(c);
+        if (k < 0) out += c;
+        else if (k < to.size()) out += to.at(k);
+    }
+    if (out.isEmpty()) return sqlite3_result_null(ctx);
+    resultText(ctx, out.toStdString());
+}
+
+void fnAscii(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    const QString s = QString::fromStdString(implicitText(ctx, argv[0]));
+    if (s.isEmpty()) return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(s.toUcs4().front()));
+}
+
+// CONCAT(a, b): Oracle's two-argument concatenation.
+void fnConcat2(sqlite3_context* ctx, int argc, sqlite3_value** argv) { fnConcat(ctx, argc, argv); }
+
+// TRUNC and ROUND of a date to the unit of a format element.
+double dateToUnit(double days, const std::string& formatIn, bool round) {
+    std::string f;
+    for (const char c : formatIn) f += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    int y, m, d, hh, mi, ss;
+    dateTimeToParts(DateTime{days}, y, m, d, hh, mi, ss);
+    const double day = std::floor(days + 1e-9);
+    if (f == "DD" || f == "DDD" || f == "J") return round ? std::floor(days + 0.5) : day;
+    if (f == "HH" || f == "HH12" || f == "HH24") {
+        const double hour = dateTimeFromParts(y, m, d, hh).days;
+        return round && mi >= 30 ? hour + 1.0 / 24 : hour;
+    }
+    if (f == "MI") {
+        const double minute = dateTimeFromParts(y, m, d, hh, mi).days;
+        return round && ss >= 30 ? minute + 1.0 / 1440 : minute;
+    }
+    if (f == "MM" || f == "MON" || f == "MONTH" || f == "RM") {
+        if (round && d >= 16) return m == 12 ? dateTimeFromParts(y + 1, 1, 1).days : dateTimeFromParts(y, m + 1, 1).days;
+        return dateTimeFromParts(y, m, 1).days;
+    }
+    if (f == "YYYY" || f == "YEAR" || f == "YYY" || f == "YY" || f == "Y" || f == "RRRR" || f == "RR" ||
+        f == "SYYYY" || f == "SYEAR") {
+        if (round && m >= 7) return dateTimeFromParts(y + 1, 1, 1).days;
+        return dateTimeFromParts(y, 1, 1).days;
+    }
+    if (f == "Q") {
+        const int first = (m - 1) / 3 * 3 + 1;
+        if (round && (m - first > 1 || (m - first == 1 && d >= 16)))
+            return first + 3 > 12 ? dateTimeFromParts(y + 1, 1, 1).days : dateTimeFromParts(y, first + 3, 1).days;
+        return dateTimeFromParts(y, first, 1).days;
+    }
+    if (f == "D" || f == "DY" || f == "DAY") {
+        // Weeks begin on Sunday (day 0 of 30/12/1899 was a Saturday).
+        const double weekday = std::fmod(day + 6.0, 7.0);
+        const double start = day - (weekday < 0 ? weekday + 7 : weekday);
+        return round && days - start >= 3.5 ? start + 7 : start;
+    }
+    throw EDatabaseError("ORA-01898: too many precision specifiers");
 }
 
 void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    const int type = sqlite3_value_type(argv[0]);
-    if (type == SQLITE_TEXT) {
-        const std::string text = textArg(argv[0]);
-        if (looksLikeDbDate(text)) return resultText(ctx, text.substr(0, 10) + " 00:00:00");
-    }
-    const double v = sqlite3_value_double(argv[0]);
-    const double digits = argc > 1 ? std::trunc(sqlite3_value_double(argv[1])) : 0;
-    const double scale = std::pow(10.0, digits);
-    resultVariant(ctx, Variant(std::trunc(v * scale) / scale));
+    if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) return sqlite3_result_null(ctx);
+    if (isDateArg(argv[0]))
+        return resultDate(ctx, dateToUnit(daysOf(argv[0]), argc > 1 ? textArg(argv[1]) : "DD", false));
+    const double v = numberArg(ctx, argv[0]);
+    const long long digits = argc > 1 ? std::clamp(clampedInteger(numberArg(ctx, argv[1])), -40LL, 40LL) : 0;
+    const double scale = std::pow(10.0, static_cast<double>(digits));
+    resultNumber(ctx, roundSignificant(std::trunc(roundSignificant(v * scale)) / scale));
 }
 
 void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    const double v = sqlite3_value_double(argv[0]);
-    const double digits = argc > 1 ? std::trunc(sqlite3_value_double(argv[1])) : 0;
-    const double scale = std::pow(10.0, digits);
-    // Oracle rounds halves away from zero; the small bias absorbs binary representation error.
-    const double scaled = v * scale;
-    const double r = std::round(scaled + (scaled >= 0 ? 1e-9 : -1e-9));
-    resultVariant(ctx, Variant(r / scale));
+    if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) return sqlite3_result_null(ctx);
+    if (isDateArg(argv[0]))
+        return resultDate(ctx, dateToUnit(daysOf(argv[0]), argc > 1 ? textArg(argv[1]) : "DD", true));
+    const double v = numberArg(ctx, argv[0]);
+    const long long digits = argc > 1 ? std::clamp(clampedInteger(numberArg(ctx, argv[1])), -40LL, 40LL) : 0;
+    resultNumber(ctx, roundDecimal(v, static_cast<int>(digits)));
 }
 
+// --- format models ---------------------------------------------------------------
+
 struct FormatField {
-    enum Kind { Day, Month, Year4, Year2, Hour24, Hour12, Minute, Second, Literal } kind;
-    std::string literal;
+    enum Kind {
+        Year4, Year3, Year2, Year1, Month, MonthName, MonthAbbrev, Day, DayOfYear, DayOfWeek, DayName, DayAbbrev,
+        Hour24, Hour12, Minute, Second, SecondsOfDay, Meridian, Quarter, Julian, FillMode, Literal
+    } kind;
+    std::string literal;  // Literal: the text; names: the case as written ("MON", "Mon", "mon")
 };
 
 std::vector<FormatField> parseFormat(const std::string& format) {
@@ -292,16 +750,39 @@ std::vector<FormatField> parseFormat(const std::string& format) {
         }
         return false;
     };
+    auto named = [&](FormatField::Kind kind, std::size_t at) { out.push_back({kind, format.substr(at, 2)}); };
     while (i < f.size()) {
-        if (take("YYYY") || take("RRRR")) out.push_back({FormatField::Year4, {}});
+        const std::size_t at = i;
+        if (f[i] == '"') {
+            const std::size_t close = format.find('"', i + 1);
+            if (close == std::string::npos) throw EDatabaseError("ORA-01821: date format not recognized");
+            out.push_back({FormatField::Literal, format.substr(i + 1, close - i - 1)});
+            i = close + 1;
+        } else if (take("FM")) out.push_back({FormatField::FillMode, {}});
+        else if (take("SYYYY") || take("YYYY") || take("RRRR")) out.push_back({FormatField::Year4, {}});
+        else if (take("YYY")) out.push_back({FormatField::Year3, {}});
         else if (take("YY") || take("RR")) out.push_back({FormatField::Year2, {}});
+        else if (take("Y")) out.push_back({FormatField::Year1, {}});
+        else if (take("MONTH")) named(FormatField::MonthName, at);
+        else if (take("MON")) named(FormatField::MonthAbbrev, at);
         else if (take("MM")) out.push_back({FormatField::Month, {}});
+        else if (take("MI")) out.push_back({FormatField::Minute, {}});
+        else if (take("DDD")) out.push_back({FormatField::DayOfYear, {}});
         else if (take("DD")) out.push_back({FormatField::Day, {}});
+        else if (take("DAY")) named(FormatField::DayName, at);
+        else if (take("DY")) named(FormatField::DayAbbrev, at);
+        else if (take("D")) out.push_back({FormatField::DayOfWeek, {}});
         else if (take("HH24")) out.push_back({FormatField::Hour24, {}});
         else if (take("HH12") || take("HH")) out.push_back({FormatField::Hour12, {}});
-        else if (take("MI")) out.push_back({FormatField::Minute, {}});
+        else if (take("SSSSS")) out.push_back({FormatField::SecondsOfDay, {}});
         else if (take("SS")) out.push_back({FormatField::Second, {}});
-        else {
+        else if (take("A.M.") || take("P.M.")) out.push_back({FormatField::Meridian, "."});
+        else if (take("AM") || take("PM")) out.push_back({FormatField::Meridian, {}});
+        else if (take("Q")) out.push_back({FormatField::Quarter, {}});
+        else if (take("J")) out.push_back({FormatField::Julian, {}});
+        else if (std::isalnum(static_cast<unsigned char>(f[i]))) {
+            throw EDatabaseError("ORA-01821: date format not recognized");
+        } else {
             out.push_back({FormatField::Literal, std::string(1, format[i])});
             ++i;
         }
@@ -309,13 +790,59 @@ std::vector<FormatField> parseFormat(const std::string& format) {
     return out;
 }
 
-int widthOf(FormatField::Kind k) { return k == FormatField::Year4 ? 4 : 2; }
+const char* const kMonthsEn[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+                                 "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+const char* const kMonthsPt[] = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",   "MAIO",     "JUNHO",
+                                 "JULHO",   "AGOSTO",    "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
+const char* const kMonAbbrevEn[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+const char* const kMonAbbrevPt[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
+const char* const kDaysEn[] = {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY"};
+const char* const kDaysPt[] = {"DOMINGO",      "SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUARTA-FEIRA",
+                               "QUINTA-FEIRA", "SEXTA-FEIRA",   "SÁBADO"};
+const char* const kDayAbbrevEn[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
+const char* const kDayAbbrevPt[] = {"DOM", "SEG", "TER", "QUA", "QUI", "SEX", "SÁB"};
+
+// A name in the case of its format element: "MON" upper, "Mon" capitalised, "mon" lower.
+std::string inCaseOf(const char* upperName, const std::string& element, std::size_t padTo) {
+    QString name = QString::fromUtf8(upperName);
+    const bool firstUpper = !element.empty() && std::isupper(static_cast<unsigned char>(element[0]));
+    const bool secondUpper = element.size() > 1 && std::isupper(static_cast<unsigned char>(element[1]));
+    if (!firstUpper) name = name.toLower();
+    else if (!secondUpper) name = name.left(1) + name.mid(1).toLower();
+    while (static_cast<std::size_t>(name.size()) < padTo) name += QLatin1Char(' ');
+    return name.toStdString();
+}
+
+int weekdayOf(double days) {  // 0 Sunday .. 6 Saturday
+    const long long d = static_cast<long long>(std::floor(days + 1e-9));
+    return static_cast<int>(((d + 6) % 7 + 7) % 7);
+}
+
+int dayOfYear(int y, int m, int d) {
+    return static_cast<int>(dateTimeFromParts(y, m, d).days - dateTimeFromParts(y, 1, 1).days) + 1;
+}
+
+// Index of a month name or abbreviation at text[pos] (English or Portuguese), -1 when none.
+int monthAt(const std::string& text, std::size_t& pos) {
+    const QString rest = QString::fromUtf8(text.substr(pos)).toUpper();
+    for (const auto* names : {kMonthsPt, kMonthsEn, kMonAbbrevPt, kMonAbbrevEn}) {
+        for (int k = 0; k < 12; ++k) {
+            const QString name = QString::fromUtf8(names[k]);
+            if (rest.startsWith(name)) {
+                pos += std::string(names[k]).size();
+                return k + 1;
+            }
+        }
+    }
+    return -1;
+}
 
 }  // namespace
 
 std::string oracleToDate(const std::string& text, const std::string& format) {
     const std::vector<FormatField> fields = parseFormat(format);
     int day = 1, month = 1, year = 0, hour = 0, minute = 0, second = 0;
+    bool pm = false, meridian = false;
     {
         const QDate today = QDate::currentDate();
         year = today.year();
@@ -323,13 +850,55 @@ std::string oracleToDate(const std::string& text, const std::string& format) {
     }
     std::size_t pos = 0;
     for (const FormatField& field : fields) {
-        if (field.kind == FormatField::Literal) continue;  // separators are matched leniently below
-        while (pos < text.size() && !std::isalnum(static_cast<unsigned char>(text[pos]))) ++pos;
+        if (field.kind == FormatField::FillMode) continue;
+        if (field.kind == FormatField::Literal) {
+            // Quoted words ("de") are matched as written; separators leniently below.
+            const bool word = std::any_of(field.literal.begin(), field.literal.end(),
+                                          [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+            if (!word) continue;
+            while (pos < text.size() && text[pos] == ' ') ++pos;
+            if (QString::fromUtf8(text.substr(pos, field.literal.size())).compare(QString::fromUtf8(field.literal),
+                                                                                  Qt::CaseInsensitive) != 0)
+                throw EDatabaseError("ORA-01861: literal does not match format string");
+            pos += field.literal.size();
+            continue;
+        }
+        while (pos < text.size() && !std::isalnum(static_cast<unsigned char>(text[pos])) &&
+               static_cast<unsigned char>(text[pos]) < 0x80)
+            ++pos;
         if (pos >= text.size()) break;  // missing trailing fields take their defaults
+        if (field.kind == FormatField::MonthName || field.kind == FormatField::MonthAbbrev) {
+            month = monthAt(text, pos);
+            if (month < 0) throw EDatabaseError("ORA-01843: not a valid month");
+            continue;
+        }
+        if (field.kind == FormatField::Meridian) {
+            const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[pos])));
+            if ((c != 'A' && c != 'P') || pos + 1 >= text.size())
+                throw EDatabaseError("ORA-01855: AM/A.M. or PM/P.M. required");
+            meridian = true;
+            pm = c == 'P';
+            pos += field.literal.empty() ? 2 : 4;
+            continue;
+        }
+        if (field.kind == FormatField::DayName || field.kind == FormatField::DayAbbrev) {
+            while (pos < text.size() && (std::isalpha(static_cast<unsigned char>(text[pos])) ||
+                                         static_cast<unsigned char>(text[pos]) >= 0x80 || text[pos] == '-'))
+                ++pos;
+            continue;
+        }
         if (!std::isdigit(static_cast<unsigned char>(text[pos])))
             throw EDatabaseError("ORA-01858: a non-numeric character was found where a numeric was expected");
+        const int width = field.kind == FormatField::Year4 ? 4
+                          : field.kind == FormatField::Year3 || field.kind == FormatField::DayOfYear ? 3
+                          : field.kind == FormatField::SecondsOfDay ? 5
+                          : field.kind == FormatField::Julian ? 7
+                          : field.kind == FormatField::Year1 || field.kind == FormatField::DayOfWeek ||
+                                    field.kind == FormatField::Quarter
+                              ? 1
+                              : 2;
         int value = 0, n = 0;
-        while (pos < text.size() && n < widthOf(field.kind) && std::isdigit(static_cast<unsigned char>(text[pos]))) {
+        while (pos < text.size() && n < width && std::isdigit(static_cast<unsigned char>(text[pos]))) {
             value = value * 10 + (text[pos] - '0');
             ++pos;
             ++n;
@@ -338,57 +907,194 @@ std::string oracleToDate(const std::string& text, const std::string& format) {
         case FormatField::Day: day = value; break;
         case FormatField::Month: month = value; break;
         case FormatField::Year4: year = n <= 2 ? 2000 + value : value; break;
+        case FormatField::Year3: year = year / 1000 * 1000 + value; break;
         case FormatField::Year2: year = value < 50 ? 2000 + value : 1900 + value; break;
-        case FormatField::Hour24:
-        case FormatField::Hour12: hour = value; break;
+        case FormatField::Year1: year = year / 10 * 10 + value; break;
+        case FormatField::Hour24: hour = value; break;
+        case FormatField::Hour12:
+            if (value < 1 || value > 12) throw EDatabaseError("ORA-01849: hour must be between 1 and 12");
+            hour = value;
+            break;
         case FormatField::Minute: minute = value; break;
         case FormatField::Second: second = value; break;
-        case FormatField::Literal: break;
+        case FormatField::SecondsOfDay:
+            hour = value / 3600;
+            minute = value / 60 % 60;
+            second = value % 60;
+            break;
+        default: break;  // elements that give no part of the date: read and ignored
         }
     }
+    if (meridian) hour = hour % 12 + (pm ? 12 : 0);
     while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
     if (pos < text.size()) throw EDatabaseError("ORA-01830: date format picture ends before converting entire input string");
+    if (year < 1 || year > 9999) throw EDatabaseError("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
     if (month < 1 || month > 12) throw EDatabaseError("ORA-01843: not a valid month");
-    if (day < 1 || !QDate::isValid(year, month, day))
-        throw EDatabaseError("ORA-01847: day of month must be between 1 and last day of month");
+    if (day < 1 || day > 31) throw EDatabaseError("ORA-01847: day of month must be between 1 and last day of month");
+    if (!QDate::isValid(year, month, day)) throw EDatabaseError("ORA-01839: date not valid for month specified");
     if (hour > 23) throw EDatabaseError("ORA-01850: hour must be between 0 and 23");
     if (minute > 59) throw EDatabaseError("ORA-01851: minutes must be between 0 and 59");
     if (second > 59) throw EDatabaseError("ORA-01852: seconds must be between 0 and 59");
     return toDbText(dateTimeFromParts(year, month, day, hour, minute, second));
 }
 
-std::string oracleDateToChar(const std::string& dbText, const std::string& format) {
+std::string oracleDateToChar(const std::string& dbText, const std::string& format, bool portuguese) {
     DateTime dt;
     if (!fromDbText(dbText, dt)) return dbText;
     int y, m, d, hh, mi, ss;
     dateTimeToParts(dt, y, m, d, hh, mi, ss);
     std::string out;
-    char buf[16];
+    bool fill = false;  // FM: no padding of numbers and names
+    const auto number = [&](int v, int width) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%0*d", fill ? 1 : width, v);
+        out += buf;
+    };
+    const int weekday = weekdayOf(dt.days);
     for (const FormatField& f : parseFormat(format)) {
         switch (f.kind) {
-        case FormatField::Day: std::snprintf(buf, sizeof buf, "%02d", d); out += buf; break;
-        case FormatField::Month: std::snprintf(buf, sizeof buf, "%02d", m); out += buf; break;
-        case FormatField::Year4: std::snprintf(buf, sizeof buf, "%04d", y); out += buf; break;
-        case FormatField::Year2: std::snprintf(buf, sizeof buf, "%02d", y % 100); out += buf; break;
-        case FormatField::Hour24: std::snprintf(buf, sizeof buf, "%02d", hh); out += buf; break;
-        case FormatField::Hour12: std::snprintf(buf, sizeof buf, "%02d", hh % 12 == 0 ? 12 : hh % 12); out += buf; break;
-        case FormatField::Minute: std::snprintf(buf, sizeof buf, "%02d", mi); out += buf; break;
-        case FormatField::Second: std::snprintf(buf, sizeof buf, "%02d", ss); out += buf; break;
+        case FormatField::FillMode: fill = !fill; break;
+        case FormatField::Day: number(d, 2); break;
+        case FormatField::Month: number(m, 2); break;
+        case FormatField::Year4: number(y, 4); break;
+        case FormatField::Year3: number(y % 1000, 3); break;
+        case FormatField::Year2: number(y % 100, 2); break;
+        case FormatField::Year1: number(y % 10, 1); break;
+        case FormatField::Hour24: number(hh, 2); break;
+        case FormatField::Hour12: number(hh % 12 == 0 ? 12 : hh % 12, 2); break;
+        case FormatField::Minute: number(mi, 2); break;
+        case FormatField::Second: number(ss, 2); break;
+        case FormatField::SecondsOfDay: number(hh * 3600 + mi * 60 + ss, 5); break;
+        case FormatField::DayOfYear: number(dayOfYear(y, m, d), 3); break;
+        case FormatField::DayOfWeek: number(weekday + 1, 1); break;
+        case FormatField::Quarter: number((m - 1) / 3 + 1, 1); break;
+        case FormatField::Julian: number(static_cast<int>(std::floor(dt.days + 1e-9)) + 2415019, 7); break;
+        case FormatField::Meridian: out += f.literal.empty() ? (hh < 12 ? "AM" : "PM") : (hh < 12 ? "A.M." : "P.M."); break;
+        case FormatField::MonthName:
+            out += inCaseOf((portuguese ? kMonthsPt : kMonthsEn)[m - 1], f.literal, fill ? 0 : 9);
+            break;
+        case FormatField::MonthAbbrev: out += inCaseOf((portuguese ? kMonAbbrevPt : kMonAbbrevEn)[m - 1], f.literal, 0); break;
+        case FormatField::DayName:
+            out += inCaseOf((portuguese ? kDaysPt : kDaysEn)[weekday], f.literal, fill ? 0 : (portuguese ? 13 : 9));
+            break;
+        case FormatField::DayAbbrev: out += inCaseOf((portuguese ? kDayAbbrevPt : kDayAbbrevEn)[weekday], f.literal, 0); break;
         case FormatField::Literal: out += f.literal; break;
         }
     }
     return out;
 }
 
-std::string oracleNumberToChar(double v) {
-    if (v == 0) return "0";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    std::string s = buf;
-    // Oracle writes fractions without the leading zero: .5
-    if (s.rfind("0.", 0) == 0) s.erase(0, 1);
-    else if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
-    return s;
+std::string oracleDateToChar(const std::string& dbText, const std::string& format) {
+    return oracleDateToChar(dbText, format, false);
+}
+
+std::string oracleNumberToChar(double v) { return oracleNumberText(v, '.'); }
+
+// Number format models: FM, 9, 0, G, D, ',', '.', S, MI, L, $.
+std::string oracleNumberToChar(double v, const std::string& formatIn, const SessionFormats& nls) {
+    std::string f;
+    for (char c : formatIn) f += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const auto bad = [] { return EDatabaseError("ORA-01481: invalid number format model"); };
+    bool fill = false, leadingSign = false, trailingSign = false, trailingMinus = false, currency = false, dollar = false;
+    if (f.rfind("FM", 0) == 0) {
+        fill = true;
+        f.erase(0, 2);
+    }
+    if (!f.empty() && f[0] == 'S') {
+        leadingSign = true;
+        f.erase(0, 1);
+    }
+    if (f.size() >= 2 && f.compare(f.size() - 2, 2, "MI") == 0) {
+        trailingMinus = true;
+        f.resize(f.size() - 2);
+    } else if (!f.empty() && f.back() == 'S' && !leadingSign) {
+        trailingSign = true;
+        f.pop_back();
+    }
+    if (!f.empty() && (f[0] == 'L' || f[0] == '$')) {
+        (f[0] == 'L' ? currency : dollar) = true;
+        f.erase(0, 1);
+    }
+    std::string intPattern, fracPattern;
+    bool inFraction = false;
+    for (const char c : f) {
+        if (c == '.' || c == 'D') {
+            if (inFraction) throw bad();
+            inFraction = true;
+            intPattern += '.';  // marks where the decimal character goes
+            continue;
+        }
+        if (c != '9' && c != '0' && c != ',' && c != 'G') throw bad();
+        if (inFraction) {
+            if (c == ',' || c == 'G') throw bad();
+            fracPattern += c;
+        } else {
+            intPattern += c;
+        }
+    }
+    const bool hasDecimal = inFraction;
+    if (hasDecimal) intPattern.pop_back();
+    const char decimalChar = f.find('D') != std::string::npos ? nls.decimal : '.';
+    const bool negative = v < 0;
+    const double rounded = roundDecimal(std::fabs(v), static_cast<int>(fracPattern.size()));
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(fracPattern.size()), rounded);
+    std::string digits = buf;
+    std::string intDigits = digits.substr(0, digits.find('.'));
+    std::string fracDigits = hasDecimal && digits.find('.') != std::string::npos ? digits.substr(digits.find('.') + 1) : "";
+    int positions = 0;
+    for (const char c : intPattern) positions += c == '9' || c == '0';
+    if (intDigits == "0") intDigits.clear();
+    const std::size_t width = intPattern.size() + (hasDecimal ? 1 + fracPattern.size() : 0) + 1;
+    if (static_cast<int>(intDigits.size()) > positions) return std::string(width, '#');
+    // Integer part, right to left.
+    std::string intOut;
+    std::size_t next = intDigits.size();
+    const std::size_t firstZero = intPattern.find('0');
+    for (std::size_t k = intPattern.size(); k-- > 0;) {
+        const char c = intPattern[k];
+        if (c == ',' || c == 'G') {
+            const bool digitsLeft = next > 0 || (firstZero != std::string::npos && firstZero < k);
+            intOut.insert(intOut.begin(), digitsLeft ? (c == 'G' ? nls.group : ',') : ' ');
+            continue;
+        }
+        if (next > 0) intOut.insert(intOut.begin(), intDigits[--next]);
+        else if (c == '0' || (firstZero != std::string::npos && firstZero < k)) intOut.insert(intOut.begin(), '0');
+        else intOut.insert(intOut.begin(), ' ');
+    }
+    // A zero with no zero position shows one "0" in the last place when nothing else would.
+    if (intDigits.empty() && intOut.find('0') == std::string::npos && !intOut.empty() &&
+        (!hasDecimal || fracPattern.empty()))
+        intOut.back() = '0';
+    std::string fracOut;
+    if (hasDecimal) {
+        fracOut += decimalChar;
+        fracOut += fracDigits;
+        if (fill) {
+            // trailing zeros of "9" positions go away in fill mode
+            std::size_t keep = fracOut.size();
+            for (std::size_t k = fracPattern.size(); k-- > 0 && fracPattern[k] == '9' && fracOut[k + 1] == '0';) keep = k + 1;
+            fracOut.resize(keep);
+        }
+    }
+    std::string body = intOut + fracOut;
+    std::size_t firstNonBlank = body.find_first_not_of(' ');
+    if (firstNonBlank == std::string::npos) firstNonBlank = body.size();
+    std::string lead = body.substr(0, firstNonBlank);
+    body = body.substr(firstNonBlank);
+    if (currency) body = "R$" + body;
+    if (dollar) body = "$" + body;
+    std::string out;
+    if (leadingSign) out = lead + (negative ? "-" : "+") + body;
+    else if (trailingSign) out = lead + body + (negative ? "-" : "+");
+    else if (trailingMinus) out = lead + body + (negative ? "-" : " ");
+    else out = lead + (negative ? "-" : " ") + body;
+    if (fill) {
+        const std::size_t b = out.find_first_not_of(' ');
+        out = b == std::string::npos ? std::string() : out.substr(b);
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+    }
+    return out;
 }
 
 void registerOracleFunctions(sqlite3* db, Connection* c) {
@@ -399,27 +1105,46 @@ void registerOracleFunctions(sqlite3* db, Connection* c) {
         bool deterministic;
     };
     static constexpr Def defs[] = {
-        {"VX_SYSDATE", 0, fnSysdate, false}, {"VX_USER", 0, fnUser, false},
-        {"VX_NEXTVAL", 1, fnNextval, false}, {"VX_CURRVAL", 1, fnCurrval, false},
-        {"VX_CALL", -1, fnCall, false},      {"VX_GETVAR", 1, fnGetvar, false},
-        {"VX_SETVAR", 2, fnSetvar, false},   {"VX_RAISE", 2, fnRaise, false},
-        {"VX_CONCAT", -1, fnConcat, true},
-        {"NVL", 2, fnNvl, true},             {"NVL2", 3, fnNvl2, true},
-        {"UPPER", 1, fnUpper, true},         {"LOWER", 1, fnLower, true},
-        {"SUBSTR", 2, fnSubstr, true},       {"SUBSTR", 3, fnSubstr, true},
-        {"INSTR", 2, fnInstr, true},         {"INSTR", 3, fnInstr, true},
-        {"INSTR", 4, fnInstr, true},         {"LPAD", 2, fnLpad, true},
-        {"LPAD", 3, fnLpad, true},           {"RPAD", 2, fnRpad, true},
-        {"RPAD", 3, fnRpad, true},           {"TO_DATE", 1, fnToDate, false},
-        {"TO_DATE", 2, fnToDate, false},     {"TO_CHAR", 1, fnToChar, true},
-        {"TO_CHAR", 2, fnToChar, true},      {"TO_NUMBER", 1, fnToNumber, true},
-        {"TRUNC", 1, fnTrunc, true},         {"TRUNC", 2, fnTrunc, true},
-        {"CHR", 1, fnChr, true},             {"ROUND", 1, fnRound, true},         {"ROUND", 2, fnRound, true},
+        {"VX_SYSDATE", 0, safe<fnSysdate>, false}, {"VX_USER", 0, safe<fnUser>, false},
+        {"VX_NEXTVAL", 1, safe<fnNextval>, false}, {"VX_CURRVAL", 1, safe<fnCurrval>, false},
+        {"VX_CALL", -1, safe<fnCall>, false},      {"VX_GETVAR", 1, safe<fnGetvar>, false},
+        {"VX_SETVAR", 2, safe<fnSetvar>, false},   {"VX_RAISE", 2, safe<fnRaise>, false},
+        {"VX_CONCAT", -1, safe<fnConcat>, true},
+        {"VX_ADD", 2, safe<fnAdd>, true},          {"VX_SUB", 2, safe<fnSub>, true},
+        {"VX_DIV", 2, safe<fnDiv>, true},
+        {"VX_DATE_COL", 1, safe<fnDateColumn>, true}, {"VX_NUMBER_COL", 4, safe<fnNumberColumn>, true},
+        {"VX_TEXT_COL", 3, safe<fnTextColumn>, true}, {"VX_CHECK_DATE", 1, safe<fnCheckDate>, true},
+        {"VX_CHECK_NUMBER", 3, safe<fnCheckNumber>, true}, {"VX_CHECK_TEXT", 3, safe<fnCheckText>, true},
+        {"NVL", 2, safe<fnNvl>, true},             {"NVL2", 3, safe<fnNvl2>, true},
+        {"UPPER", 1, safe<fnUpper>, true},         {"LOWER", 1, safe<fnLower>, true},
+        {"SUBSTR", 2, safe<fnSubstr>, true},       {"SUBSTR", 3, safe<fnSubstr>, true},
+        {"INSTR", 2, safe<fnInstr>, true},         {"INSTR", 3, safe<fnInstr>, true},
+        {"INSTR", 4, safe<fnInstr>, true},         {"LPAD", 2, safe<fnLpad>, true},
+        {"LPAD", 3, safe<fnLpad>, true},           {"RPAD", 2, safe<fnRpad>, true},
+        {"RPAD", 3, safe<fnRpad>, true},           {"TO_DATE", 1, safe<fnToDate>, false},
+        {"TO_DATE", 2, safe<fnToDate>, false},     {"TO_CHAR", 1, safe<fnToChar>, true},
+        {"TO_CHAR", 2, safe<fnToChar>, true},      {"TO_NUMBER", 1, safe<fnToNumber>, true},
+        {"TRUNC", 1, safe<fnTrunc>, true},         {"TRUNC", 2, safe<fnTrunc>, true},
+        {"CHR", 1, safe<fnChr>, true},             {"ROUND", 1, safe<fnRound>, true},
+        {"ROUND", 2, safe<fnRound>, true},         {"LTRIM", 1, safe<fnLtrim>, true},
+        {"LTRIM", 2, safe<fnLtrim>, true},         {"RTRIM", 1, safe<fnRtrim>, true},
+        {"RTRIM", 2, safe<fnRtrim>, true},         {"TRIM", 1, safe<fnTrim>, true},
+        {"TRIM", 2, safe<fnTrim>, true},           {"REPLACE", 2, safe<fnReplace>, true},
+        {"REPLACE", 3, safe<fnReplace>, true},     {"LENGTH", 1, safe<fnLength>, true},
+        {"ADD_MONTHS", 2, safe<fnAddMonths>, true}, {"LAST_DAY", 1, safe<fnLastDay>, true},
+        {"MONTHS_BETWEEN", 2, safe<fnMonthsBetween>, true}, {"GREATEST", -1, safe<fnGreatest>, true},
+        {"LEAST", -1, safe<fnLeast>, true},        {"INITCAP", 1, safe<fnInitcap>, true},
+        {"TRANSLATE", 3, safe<fnTranslate>, true}, {"ASCII", 1, safe<fnAscii>, true},
+        {"CONCAT", 2, safe<fnConcat2>, true},
     };
     for (const Def& d : defs) {
-        const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);
+        // Functions of the column checks are evaluated by the schema: innocuous, deterministic.
+        const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS : 0);
         sqlite3_create_function_v2(db, d.name, d.args, flags, c, d.fn, nullptr, nullptr, nullptr);
     }
+    const int aggregate = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    sqlite3_create_window_function(db, "SUM", 1, aggregate, nullptr, sumStep, sumValue, sumValue, sumInverse, nullptr);
+    sqlite3_create_window_function(db, "AVG", 1, aggregate, nullptr, sumStep, avgValue, avgValue, sumInverse, nullptr);
 }
 
 }  // namespace vx::db::sqlite

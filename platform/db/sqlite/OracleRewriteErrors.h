@@ -41,6 +41,15 @@ inline RewriteError mutualOuterJoin() {
 inline RewriteError outerJoinWithAnsiJoin() {
     return {25156, "ORA-25156: old style outer join (+) cannot be used with ANSI joins"};
 }
+inline RewriteError invalidCharacter() {
+    return {911, "ORA-00911: invalid character"};
+}
+// Parentheses, CASE expressions or operator chains nested beyond what the
+// rewriter walks (Oracle's own parser stops far earlier).
+constexpr std::size_t kMaxNesting = 255;
+inline RewriteError nestedTooDeeply() {
+    return {3001, "ORA-03001: unimplemented feature: expressions nested deeper than 255 levels"};
+}
 inline RewriteError undeclaredRoutine(const std::string& name, int line, int column) {
     return {6550, "ORA-06550: line " + std::to_string(line) + ", column " + std::to_string(column) +
                       ":\nPLS-00201: identifier '" + name + "' must be declared"};

@@ -8,6 +8,7 @@
 #include "platform/db/sqlite/OracleStatementSplitter.h"
 #include "platform/db/sqlite/OracleTokenizer.h"
 #include "platform/db/sqlite/OuterJoinRewriter.h"
+#include "platform/db/sqlite/TypedColumnRewriter.h"
 
 #include <algorithm>
 #include <array>
@@ -187,6 +188,7 @@ public:
         const TokenCursor head(tokens);
         if (head.atEnd()) throw invalidStatement();
         if (head.peekWord("BEGIN")) return block(tokens);
+        if (head.peekWord("DECLARE")) throw unsupportedPlsql("DECLARE", head.peek()->offset);
         if (head.peekWord("CREATE")) {
             const std::size_t afterOrReplace = head.peekWord("OR", 1) && head.peekWord("REPLACE", 2) ? 3 : 1;
             if (head.peekWord("FUNCTION", afterOrReplace) || head.peekWord("PROCEDURE", afterOrReplace)) {
@@ -205,7 +207,7 @@ public:
             if (c.peekWord("SELECT", k) || c.peekWord("WITH", k)) return sql(Kind::Query, stmt, false);
             throw invalidStatement();
         }
-        for (const std::string_view dml : {"INSERT", "UPDATE", "DELETE", "DROP", "ALTER", "PRAGMA"}) {
+        for (const std::string_view dml : {"INSERT", "UPDATE", "DELETE", "DROP", "ALTER"}) {
             if (c.peekWord(dml)) return sql(Kind::Dml, stmt, false);
         }
         if (c.peekWord("COMMIT")) return transactionEnd(Kind::Commit, c);
@@ -244,6 +246,10 @@ private:
         rewriteConcatenation(nodes);
         addOracleNullOrdering(nodes);
         if (kind == Kind::Query) unwrapParenthesisedSelects(nodes, true);
+        if (kind == Kind::Dml && !triggerBody) {
+            convertStoredValues(nodes, catalog_);
+            addColumnTypeChecks(nodes);
+        }
         Translation t;
         t.kind = kind;
         t.sql = serialize(nodes);
@@ -315,9 +321,16 @@ private:
                 if (!n) throw notProperlyEnded();
                 if (*n == 0) throw zeroSequenceIncrement();
                 t.incrementBy = *n;
-            } else if (c.acceptWord("MINVALUE") || c.acceptWord("MAXVALUE") || c.acceptWord("CACHE")) {
+            } else if (c.acceptWord("CACHE")) {
+                const auto n = readInteger(c);
+                if (!n) throw notProperlyEnded();
+                if (*n < 2) throw RewriteError{4010, "ORA-04010: the number of values to CACHE must be greater than 1"};
+                t.cache = *n;
+            } else if (c.acceptWord("NOCACHE")) {
+                t.cache = 1;
+            } else if (c.acceptWord("MINVALUE") || c.acceptWord("MAXVALUE")) {
                 if (!readInteger(c)) throw notProperlyEnded();
-            } else if (c.acceptWord("NOMINVALUE") || c.acceptWord("NOMAXVALUE") || c.acceptWord("NOCACHE") ||
+            } else if (c.acceptWord("NOMINVALUE") || c.acceptWord("NOMAXVALUE") ||
                        c.acceptWord("CYCLE") || c.acceptWord("NOCYCLE") || c.acceptWord("ORDER") ||
                        c.acceptWord("NOORDER")) {
                 // Oracle tuning options: nothing to keep for the sequence store.
@@ -420,6 +433,15 @@ private:
             const TokenCursor p(piece);
             if (p.atEnd() || (p.remaining() == 1 && p.peekWord("NULL"))) continue;
             if (p.peekWord("END")) throw notProperlyEnded();
+            for (const char* construct : {"IF", "ELSIF", "ELSE", "LOOP", "WHILE", "FOR", "EXCEPTION", "RAISE", "RETURN",
+                                          "GOTO", "EXIT", "OPEN", "FETCH", "CLOSE", "EXECUTE", "DECLARE"}) {
+                if (p.peekWord(construct)) throw unsupportedPlsql(construct, p.peek()->offset);
+            }
+            if (p.remaining() > 1 && p.peek(1)->isOp(":=")) throw unsupportedPlsql(":=", p.peek(1)->offset);
+            if (p.peekWord("RAISE_APPLICATION_ERROR") && p.remaining() > 1 && p.peek(1)->isOp("(")) {
+                t.statements.push_back(raiseApplicationError(piece));
+                continue;
+            }
             if (auto call = routineCall(piece)) {
                 t.statements.push_back(std::move(*call));
             } else {
@@ -428,6 +450,30 @@ private:
         }
         t.params = params_.names();
         for (Translation& s : t.statements) s.params = t.params;
+        return t;
+    }
+
+    // A PL/SQL construct the block runner does not run: named in the error, with its place.
+    RewriteError unsupportedPlsql(const std::string& construct, std::size_t offset) const {
+        const auto [line, column] = lineAndColumn(text_, offset);
+        return {6550, "ORA-06550: line " + std::to_string(line) + ", column " + std::to_string(column) +
+                          ":\nPLS-00103: " + construct + " is outside the supported PL/SQL subset"};
+    }
+
+    // RAISE_APPLICATION_ERROR(code, text) in a block: fails the block with "ORA-code: text".
+    Translation raiseApplicationError(TokenSpan piece) {
+        Nodes tree = buildTree(piece);
+        const std::size_t name = nextSignificant(tree, 0);
+        const std::size_t args = nextSignificant(tree, name + 1);
+        if (args >= tree.size() || tree[args].kind != NodeKind::Group || nextSignificant(tree, args + 1) != tree.size())
+            throw notProperlyEnded();
+        const ExpressionRewriter rewriter(catalog_, params_, {});
+        Nodes select{Node::word("SELECT"), Node::space(), Node::word("VX_RAISE"),
+                     Node::group(rewriter.rewrite(tree[args].children))};
+        rewriteConcatenation(select);
+        Translation t;
+        t.kind = Kind::Query;
+        t.sql = serialize(select);
         return t;
     }
 
@@ -504,6 +550,8 @@ std::string logicalTableName(const std::string& physicalName) {
 }
 
 Translation translate(const std::string& oracleText, const Catalog& catalog) {
+    // SQLite would stop reading at a NUL: what follows it must never be cut off silently.
+    if (oracleText.find('\0') != std::string::npos) throw invalidCharacter();
     const std::vector<Token> tokens = tokenize(oracleText, LexMode::Strict);
     StatementTranslator translator(oracleText, catalog);
     return translator.statement(tokens);

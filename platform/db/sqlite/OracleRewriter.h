@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vx::db::sqlite {
@@ -21,6 +22,10 @@ public:
     // `qualifiedName` is upper case with its dots, e.g. "VOREX.PKG_VOREX.GET_EMPRESA"
     // or "VOREX.SET_NLS_PARAMETERS".
     virtual bool isRoutine(const std::string& qualifiedName) const = 0;
+    // Columns of a table as (name, declared type) in their order, by the
+    // table's name in SQLite ("VOREX_VEN__EQUIPE_VENDA"); null when unknown.
+    using Columns = std::vector<std::pair<std::string, std::string>>;
+    virtual const Columns* tableColumns(const std::string& /*physicalName*/) const { return nullptr; }
 };
 
 // The seven application schemas; a table `SCHEMA.NAME` lives in SQLite as `SCHEMA__NAME`.
@@ -83,6 +88,7 @@ struct Translation {
     // CreateSequence
     long long startWith = 1;
     long long incrementBy = 1;
+    long long cache = 20;  // CACHE n (NOCACHE: 1): values reserved at once
 };
 
 // Translates one statement text. Throws RewriteError.

@@ -60,7 +60,14 @@ void serializeInto(const Nodes& nodes, std::string& out, bool& needLineBreak) {
 
 Nodes buildTree(std::span<const Token> tokens) {
     std::vector<Nodes> stack(1);
+    std::size_t caseDepth = 0;  // CASE ... END open at this point
     for (const Token& t : tokens) {
+        if (t.isWord("CASE")) {
+            ++caseDepth;
+        } else if (t.isWord("END") && caseDepth > 0) {
+            --caseDepth;
+        }
+        if (stack.size() - 1 + caseDepth > kMaxNesting) throw nestedTooDeeply();
         if (t.isOp("(")) {
             stack.emplace_back();
         } else if (t.isOp(")")) {

@@ -4,7 +4,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace vx::db::sqlite {
+
+namespace {
+constexpr long long kMaxBlock = 1000;
+}  // namespace
 
 std::string SequenceStore::sidePath(const std::string& mainPath) {
     if (mainPath.empty() || mainPath == ":memory:") return ":memory:";
@@ -40,17 +46,39 @@ SequenceStore::~SequenceStore() {
     sqlite3_close(db_);
 }
 
-double SequenceStore::next(const std::string& name, double start, double increment) {
+double SequenceStore::next(const std::string& name, double start, double increment, long long cache) {
+    Block& block = blocks_[name];
+    if (block.remaining <= 0) {
+        const auto now = std::chrono::steady_clock::now();
+        long long count = std::max(1LL, cache);
+        if (cache > 1 && block.size > 0 && now - block.reserved < std::chrono::seconds(1))
+            count = std::max(count, std::min(block.size * 2, kMaxBlock));
+        block.size = count;
+        block.reserved = now;
+        const double last = reserve(name, start, increment, count);
+        block.next = last - increment * static_cast<double>(count - 1);
+        block.remaining = count;
+    }
+    const double value = block.next;
+    block.next += increment;
+    --block.remaining;
+    return value;
+}
+
+// Reserves `count` values durably; returns the last of them.
+double SequenceStore::reserve(const std::string& name, double start, double increment, long long count) {
     if (!next_) {
+        // VALUE is the last value reserved so far.
         const char* sql =
             "INSERT INTO VX_SEQUENCE_VALUE (NAME, VALUE) VALUES (?1, ?2) "
             "ON CONFLICT (NAME) DO UPDATE SET VALUE = VALUE + ?3 RETURNING VALUE";
         if (sqlite3_prepare_v2(db_, sql, -1, &next_, nullptr) != SQLITE_OK)
             throw EDatabaseError(std::string("ORA-02289: sequence store unavailable: ") + sqlite3_errmsg(db_));
     }
+    const double span = increment * static_cast<double>(count);
     sqlite3_bind_text(next_, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_double(next_, 2, start);
-    sqlite3_bind_double(next_, 3, increment);
+    sqlite3_bind_double(next_, 2, start + span - increment);
+    sqlite3_bind_double(next_, 3, span);
     double value = 0;
     const int rc = sqlite3_step(next_);
     if (rc == SQLITE_ROW) value = sqlite3_column_double(next_, 0);

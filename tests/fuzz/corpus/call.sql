@@ -1,0 +1,1 @@
+select vx_call() from dual

@@ -1,0 +1,1 @@
+select case when 1 = 1 then (select 7/2 from dual) else 0 end - date '2024-01-01' from dual

@@ -1,0 +1,1 @@
+select decode(a.x, 1, 'um', 'outro') || to_char(sysdate, 'DD "de" Month YYYY') from dual a, dual b where a.dummy = b.dummy(+)

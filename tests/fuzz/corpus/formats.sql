@@ -1,0 +1,1 @@
+select to_char(1234.5, 'FM9G990D00'), to_number('1,5'), trunc(sysdate, 'MM') from dual

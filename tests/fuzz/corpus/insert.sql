@@ -1,0 +1,1 @@
+insert into vorex_ven.equipe_venda (id_equipe_venda, codigo_equipe_venda, descricao) values (:a, :b, '')

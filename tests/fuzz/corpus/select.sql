@@ -1,0 +1,1 @@
+select * from vorex_ven.equipe_venda e where e.descricao like 'A%' order by 1

@@ -1,0 +1,1 @@
+select substr('abc', 1e300), lpad('x', 99999999999) from dual

@@ -1,0 +1,1 @@
+update vorex_fin.titulo_receber set data_vencimento = data_vencimento + 30, valor = :v where sequencial_titulo_receber = :k
