@@ -3,6 +3,7 @@
 // with their rows and their effects checked on the database.
 #include "db/Fixture.h"
 #include "sales_teams/TeamStatements.h"
+#include "sales_teams/TeamsFixture.h"
 
 #include "platform/Exception.h"
 #include "platform/db/Session.h"
@@ -22,29 +23,14 @@ using namespace vx::test::teams;
 using vx::db::Query;
 using vx::db::Variant;
 
-// Team keys 1 to 3 are taken from the sequence. Agents of every type, a second supervisor, a manager in team 1, a team of
-// other agent types only (2) and a team with a user but no member (3).
-const char* kTeamsFixture = R"SQL(
-INSERT INTO VOREX_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, NOME_FANTASIA, TIPO_AGENTE) VALUES (12, 'Supervisor Dois Ltda', 'Supervisor Dois', 'S');
-INSERT INTO VOREX_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, NOME_FANTASIA, TIPO_AGENTE) VALUES (40, 'Representações Norte', 'Repr Norte', 'R');
-INSERT INTO VOREX_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, NOME_FANTASIA, TIPO_AGENTE) VALUES (41, 'Filial Centro', 'Filial Centro', 'D');
-INSERT INTO VOREX_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, NOME_FANTASIA, TIPO_AGENTE) VALUES (42, 'Suplente Ana', 'Suplente Ana', 'P');
-INSERT INTO VOREX_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, NOME_FANTASIA, TIPO_AGENTE) VALUES (43, 'Demonstradora Bia', 'Demo Bia', 'M');
-INSERT INTO VOREX_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, NOME_FANTASIA, TIPO_AGENTE) VALUES (44, 'Operadora Cida', 'Oper Cida', 'O');
-INSERT INTO VOREX_VEN.EQUIPE_VENDA_MEMBRO (ID_EQUIPE_VENDA_MEMBRO, ID_EQUIPE_VENDA, CODIGO_REPRESENTANTE) VALUES (100, 1, 10);
-INSERT INTO VOREX_VEN.EQUIPE_VENDA_MEMBRO (ID_EQUIPE_VENDA_MEMBRO, ID_EQUIPE_VENDA, CODIGO_REPRESENTANTE) VALUES (104, 2, 30);
-INSERT INTO VOREX_VEN.EQUIPE_VENDA_USUARIO (ID_EQUIPE_VENDA_USUARIO, ID_EQUIPE_VENDA, USERNAME, VISUALIZA_PEDIDO_EQUIPE) VALUES (105, 3, 'EDU', 1);
-SELECT VOREX_VEN.SQ_EQUIPE_VENDA.NEXTVAL FROM DUAL;
-SELECT VOREX_VEN.SQ_EQUIPE_VENDA.NEXTVAL FROM DUAL;
-SELECT VOREX_VEN.SQ_EQUIPE_VENDA.NEXTVAL FROM DUAL;
-)SQL";
+
 
 using Params = std::vector<std::pair<QString, Variant>>;
 
 // The fixture, plus the statement runners the tests share.
 class TeamsDb {
 public:
-    TeamsDb() { fx.db.exec(kTeamsFixture); }
+    TeamsDb() { fx.db.exec(vx::test::kTeamsFixture); }
 
     // Sets parameters as the screens do: numbers as floating point, texts as text.
     static void bind(Query& q, const Params& params) {
