@@ -441,6 +441,7 @@ CREATE TABLE VOREX_FIS.INCONSISTENCIA_PENDENTE (
   DATA                        DATE NOT NULL,
   ESPECIE                     VARCHAR2(30) NOT NULL,
   DOCUMENTO                   VARCHAR2(30),
+  CHAVE                       NUMBER,
   DESCRICAO_ERRO              VARCHAR2(4000)
 );
 
@@ -455,9 +456,38 @@ CREATE TABLE VOREX_FIS.INCONSISTENCIA_CONTABILIZACAO (
   ESPECIE         VARCHAR2(30) NOT NULL,
   DOCUMENTO       VARCHAR2(30),
   CODIGO_EMPRESA  NUMBER,
+  CHAVE           NUMBER,
   DESCRICAO_ERRO  VARCHAR2(4000),
   USERNAME        VARCHAR2(30)
 );
+
+-- Ledger postings made online by the documents of the application. The
+-- online posting refuses an entry without both accounts: the raised error
+-- carries "CTB_ONLINE", which makes the client list the inconsistencies that
+-- the posting recorded beforehand (VOREX_FIS.INCONSISTENCIA_PENDENTE).
+CREATE TABLE VOREX_FIS.LANCAMENTO_CONTABIL (
+  ID_LANCAMENTO_CONTABIL  NUMBER PRIMARY KEY,
+  CODIGO_EMPRESA          NUMBER NOT NULL REFERENCES VOREX_FIS.EMPRESA (CODIGO_EMPRESA),
+  DATA                    DATE NOT NULL,
+  ESPECIE                 VARCHAR2(30) NOT NULL,
+  DOCUMENTO               VARCHAR2(30),
+  CHAVE                   NUMBER,
+  CONTA_DEBITO            VARCHAR2(30),
+  CONTA_CREDITO           VARCHAR2(30),
+  VALOR                   NUMBER(15,2) NOT NULL
+);
+
+CREATE SEQUENCE VOREX_FIS.SQ_LANCAMENTO_CONTABIL START WITH 1 INCREMENT BY 1;
+
+CREATE TRIGGER VOREX_FIS.TRG_LANCAMENTO_CONTABIL_ONLINE
+BEFORE INSERT ON VOREX_FIS.LANCAMENTO_CONTABIL
+FOR EACH ROW
+BEGIN
+  SELECT VX_RAISE(20901, 'CTB_ONLINE - Lançamento contábil rejeitado pela contabilização online: há inconsistências pendentes.')
+    FROM DUAL
+   WHERE :NEW.CONTA_DEBITO IS NULL OR :NEW.CONTA_CREDITO IS NULL;
+END;
+/
 
 -- ===================================================================
 -- Stored routines
@@ -518,8 +548,8 @@ SELECT M.MENSAGEM
 CREATE OR REPLACE PROCEDURE VOREX_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA AS
 BEGIN
   INSERT INTO VOREX_FIS.INCONSISTENCIA_CONTABILIZACAO
-    (DATA, ESPECIE, DOCUMENTO, CODIGO_EMPRESA, DESCRICAO_ERRO, USERNAME)
-  SELECT P.DATA, P.ESPECIE, P.DOCUMENTO, P.CODIGO_EMPRESA, P.DESCRICAO_ERRO, P.USERNAME
+    (DATA, ESPECIE, DOCUMENTO, CODIGO_EMPRESA, CHAVE, DESCRICAO_ERRO, USERNAME)
+  SELECT P.DATA, P.ESPECIE, P.DOCUMENTO, P.CODIGO_EMPRESA, P.CHAVE, P.DESCRICAO_ERRO, P.USERNAME
     FROM VOREX_FIS.INCONSISTENCIA_PENDENTE P
    WHERE P.USERNAME = USER;
 END;
@@ -584,3 +614,21 @@ INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
 VALUES (23, '%ORA-01979%', 'Não foi possível habilitar o acesso ao banco de dados. Verifique a senha configurada para o módulo.', 151);
 INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
 VALUES (24, '%ORA-00054%', 'Registro em uso por outro usuário. Tente novamente em alguns instantes.', 152);
+INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
+VALUES (25, '%ORA-00060%', 'O registro está sendo alterado por outro usuário ao mesmo tempo. Tente gravar novamente.', 153);
+INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
+VALUES (26, '%ORA-03113%', 'A conexão com o banco de dados foi perdida. Feche o sistema e entre novamente.', 160);
+INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
+VALUES (27, '%ORA-03114%', 'Sem conexão com o banco de dados. Feche o sistema e entre novamente.', 161);
+INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
+VALUES (28, '%ORA-03135%', 'A conexão com o banco de dados foi perdida. Feche o sistema e entre novamente.', 162);
+INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
+VALUES (29, '%ORA-01924%', 'O perfil de acesso do módulo não está liberado para este usuário. Procure o administrador do sistema.', 163);
+INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
+VALUES (30, '%ORA-01438%', 'O número informado é maior do que o permitido para este campo.', 136);
+INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
+VALUES (31, '%ORA-01401%', 'O valor informado excede o tamanho máximo do campo.', 137);
+INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
+VALUES (32, '%ORA-01830%', 'Data inválida. Informe a data no formato DD/MM/AAAA.', 138);
+INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
+VALUES (33, '%ORA-01839%', 'Data inválida: dia inexistente para o mês informado.', 139);

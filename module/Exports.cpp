@@ -1,6 +1,8 @@
 // The functions the host calls by name. Nothing else of the module is visible.
 #include "data/ModuleApplication.h"
 #include "data/U_Datamodule_Library.h"
+#include "framework/U_Erro.h"
+#include "platform/Exception.h"
 #include "freight_print/U_Impressao_Frete_CTRC_Castelvo.h"
 #include "freight_print/U_Impressao_Frete_CTRC_Dunmora.h"
 #include "module/ModuleLifecycle.h"
@@ -24,7 +26,11 @@ VOREX_EXPORT void DBSync(std::int32_t /*ignored*/, std::uint32_t hostHandle, std
     using vx::data::DataModule_Library;
     auto& app = vx::data::moduleApplication();
     app.handleNeeded();
-    // The error dialog's Translate becomes the handler once that dialog exists.
+    // Every later failure of the module's screens reaches the error dialog.
+    app.setOnException([](const std::exception& E) {
+        if (!vx::framework::F_Erro) throw vx::Exception(vx::framework::TF_Erro::messageOf(E));
+        vx::framework::F_Erro->Translate(nullptr, E);
+    });
     vx::db::Database& db = *DataModule_Library->Database1;
     db.closeDataSets();
     db.close();

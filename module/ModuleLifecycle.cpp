@@ -2,6 +2,7 @@
 
 #include "data/ModuleApplication.h"
 #include "data/U_Datamodule_Library.h"
+#include "framework/U_Erro.h"
 #include "platform/db/Variant.h"
 #include "platform/soap/InterfaceRegistry.h"
 #include "platform/soap/TypeRegistry.h"
@@ -26,6 +27,7 @@ void startUp() {
     auto& holder = applicationHolder();
     if (!holder) holder = std::make_unique<vx::ui::Application>();
     vx::data::ModuleApplication = holder.get();
+    vx::framework::F_Erro = holder->createForm<vx::framework::TF_Erro>();
     // Owned by the application object, as every shared object of the module.
     vx::data::DataModule_Library = new vx::data::TDataModule_Library(holder.get());  // Qt parent ownership
     // Not a literal: the setting lives in the platform library and outlives the module.
@@ -34,6 +36,10 @@ void startUp() {
 
 void libExit() {
     if (auto* app = vx::data::ModuleApplication) app->setOnException({});  // the handler's dialog is going away
+    if (auto* dialog = vx::framework::F_Erro) {
+        vx::framework::F_Erro = nullptr;
+        delete dialog;  // Qt parent ownership: the hidden window lets go of it
+    }
     if (auto* dm = vx::data::DataModule_Library) {
         vx::data::DataModule_Library = nullptr;
         delete dm;  // closes Database1; the host's connection stays open
@@ -53,6 +59,7 @@ void load() {
 }
 
 void unload() {
+    vx::framework::F_Erro = nullptr;
     vx::data::DataModule_Library = nullptr;
     vx::data::ModuleApplication = nullptr;
     applicationHolder().reset();  // destroys whatever it still owns

@@ -12,6 +12,8 @@ namespace {
 int ownArgc = 1;
 char ownArgv0[] = "vorex";
 char* ownArgv[] = {ownArgv0, nullptr};
+// The application object whose handler serves the process (see handlerOwner).
+Application* handlerOwner_ = nullptr;
 }  // namespace
 
 Application::Application() : dialogs_(std::make_unique<QtDialogs>()) {
@@ -21,6 +23,7 @@ Application::Application() : dialogs_(std::make_unique<QtDialogs>()) {
 }
 
 Application::~Application() {
+    if (handlerOwner_ == this) handlerOwner_ = nullptr;
     hidden_.reset();  // destroys the forms it owns
     // Children (data module, ...) go now, before ownApp_; one at a time, as a
     // child's destructor may take others with it.
@@ -34,6 +37,14 @@ QWidget& Application::hiddenWindow() {
     }
     return *hidden_;
 }
+
+void Application::setOnException(ExceptionHandler handler) {
+    onException_ = std::move(handler);
+    if (onException_) handlerOwner_ = this;
+    else if (handlerOwner_ == this) handlerOwner_ = nullptr;
+}
+
+Application* Application::handlerOwner() { return handlerOwner_; }
 
 void Application::handleNeeded() { (void)hiddenWindow().winId(); }
 

@@ -38,7 +38,7 @@ public:
 
     // The application-wide handler of failures that reach the event loop.
     using ExceptionHandler = std::function<void(const std::exception&)>;
-    void setOnException(ExceptionHandler handler) { onException_ = std::move(handler); }
+    void setOnException(ExceptionHandler handler);
     bool hasExceptionHandler() const { return static_cast<bool>(onException_); }
     // A silent abort is dropped; anything else goes to the handler (or a plain error box).
     void handleException(const std::exception& e);
@@ -52,6 +52,10 @@ public:
     Answer message(MessageKind kind, Buttons buttons, const QString& text) {
         return dialogs_->messageBox(kind, buttons, text);
     }
+
+    // The application object whose handler serves the whole process's user
+    // interface: the one that installed a handler last; null when none has.
+    static Application* handlerOwner();
 
     // The executable of the process (the host), not the module's own file.
     static QString executableDir();
@@ -71,6 +75,19 @@ void guarded(Application& app, F&& body) {
         body();
     } catch (...) {
         app.handleCurrentException();
+    }
+}
+
+// Runs `body`; a failure reaches the application-wide handler of the process
+// (see Application::handlerOwner), or propagates when none is installed.
+template <typename F>
+void guardedApplicationWide(F&& body) {
+    try {
+        body();
+    } catch (...) {
+        Application* owner = Application::handlerOwner();
+        if (!owner) throw;
+        owner->handleCurrentException();
     }
 }
 

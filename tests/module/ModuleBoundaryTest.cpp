@@ -4,14 +4,18 @@
 #include "platform/db/Session.h"
 #include "platform/soap/InterfaceRegistry.h"
 #include "platform/soap/TypeRegistry.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/LangDispatcher.h"
 #include "support/LoadedModule.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QSet>
+#include <QTimer>
 
 #include <dlfcn.h>
 
@@ -153,5 +157,36 @@ TEST(ModuleLoad, ServiceContractsAreRegisteredForEveryLoadAndEndWithTheModule) {
             EXPECT_EQ(vx::soap::interfaceRegistry().find(QStringLiteral("ICargas"))->operations().size(), 101u);
         }
         EXPECT_EQ(vx::soap::interfaceRegistry().size(), 0);
+    }
+}
+
+TEST(ModuleErrorDialog, DBSyncInstallsTheTranslatingDialogAndLibExitRemovesIt) {
+    HostDb host;
+    host.db.exec("INSERT INTO VOREX.USUARIO (USERNAME, NOME) VALUES ('DEMO', 'Demo');");
+    {
+        LoadedModule module;
+        EXPECT_EQ(vx::ui::Application::handlerOwner(), nullptr);  // not before DBSync
+        module.dbSync(0, host.handle, 0);
+        ASSERT_NE(vx::ui::Application::handlerOwner(), nullptr);
+        QString name, shown;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            poll.stop();
+            name = modal->objectName();
+            if (auto* memo = modal->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))) shown = memo->toPlainText();
+            modal->close();
+        });
+        poll.start();
+        vx::ui::guardedApplicationWide([] {
+            throw vx::EDatabaseError("ORA-00001: unique constraint (VOREX_VEN.EQUIPE_VENDA.CODIGO_EQUIPE_VENDA) violated");
+        });
+        EXPECT_EQ(name, QStringLiteral("F_Erro"));
+        EXPECT_EQ(shown, QStringLiteral("Já existe uma Equipe de Vendas com este código."));
+        module.libExit();
+        module.libExit = nullptr;  // already released
+        EXPECT_EQ(vx::ui::Application::handlerOwner(), nullptr);
     }
 }
