@@ -95,6 +95,22 @@ void Database::startTransaction() { connection().startTransaction(); }
 void Database::commit() { connection().commit(); }
 void Database::rollback() { connection().rollback(); }
 
+void Database::applyUpdates(const std::vector<Query*>& dataSets) {
+    startTransaction();
+    try {
+        for (Query* q : dataSets) q->applyUpdates();
+        commit();
+    } catch (...) {
+        try {
+            rollback();
+        } catch (...) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
+    for (Query* q : dataSets) q->commitUpdates();
+}
+
 void Database::registerDataSet(Query* q) {
     if (std::find(dataSets_.begin(), dataSets_.end(), q) == dataSets_.end()) dataSets_.push_back(q);
 }

@@ -59,6 +59,10 @@ public:
     void startTransaction();
     void commit();
     void rollback();
+    // Applies the cached updates of several datasets inside one transaction;
+    // their caches are committed only after the database commit. On failure
+    // the transaction is rolled back and every cache still holds its changes.
+    void applyUpdates(const std::vector<Query*>& dataSets);
 
     std::function<void(Database& sender)> afterConnect;
 

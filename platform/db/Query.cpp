@@ -37,8 +37,8 @@ void Params::rebuild(const std::vector<std::string>& names) {
 
 // --- fields ----------------------------------------------------------------------
 
-Variant Field::value() const { return owner_.currentValue(index_); }
-Variant Field::oldValue() const { return owner_.originalValue(index_); }
+Variant Field::value() const { return owner_.currentValue(index()); }
+Variant Field::oldValue() const { return owner_.originalValue(index()); }
 
 QString Field::textOf(const Variant& v, FieldType type) {
     if (v.isNull()) return {};
@@ -56,6 +56,8 @@ long long Field::asInteger() const { return value().toInt(); }
 DateTime Field::asDateTime() const { return value().toDateTime(); }
 
 void Field::setValue(const Variant& v) {
+    if (!canModify())
+        throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(displayLabel()));
     Variant stored = v;
     switch (type_) {
     case FieldType::Float:
@@ -198,6 +200,10 @@ CellStore::Index Query::storeRow(const std::vector<Variant>& values) {
 Query::Query(QObject* owner) : QObject(owner), databaseName_(), sessionName_(QStringLiteral("Default")) {}
 
 Query::~Query() {
+    // Observers let go first, whatever the state of the controls.
+    const std::vector<DataSetObserver*> watching = observers_;
+    observers_.clear();
+    for (DataSetObserver* o : watching) o->dataSetEvent(*this, DataSetEvent::Destroying, nullptr);
     // Destruction never throws: a failing close is ignored here.
     try {
         close();
@@ -259,6 +265,7 @@ std::vector<sqlite::BoundParam> boundParams(const Params& params) {
 void Query::open() {
     if (active()) return;
     if (beforeOpen) beforeOpen(*this);
+    bindMasterParams();
     Database& db = database();
     sqlite::Connection& conn = db.connection();
     fields_.clear();
@@ -319,6 +326,9 @@ void Query::prepare() { database().connection().translation(sqlText().toStdStrin
 Field* Query::findField(const QString& name) const {
     for (const auto& f : fields_)
         if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
+    if (!active()) return nullptr;
+    for (const auto& f : virtualFields_)
+        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
     return nullptr;
 }
 
@@ -338,12 +348,14 @@ void Query::checkActive() const {
 }
 
 Variant Query::currentValue(int field) const {
+    if (field >= fieldCount()) return virtualValue(field - fieldCount(), cursor_);
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return buffer_.at(static_cast<std::size_t>(field));
     if (cursor_ < 0 || cursor_ >= static_cast<int>(records_.size())) return Variant();
     return cellOf(records_[static_cast<std::size_t>(cursor_)], field);
 }
 
 Variant Query::originalValue(int field) const {
+    if (field >= fieldCount()) return virtualValue(field - fieldCount(), cursor_);
     if (cursor_ < 0 || cursor_ >= static_cast<int>(records_.size())) return Variant();
     const Record& r = records_[static_cast<std::size_t>(cursor_)];
     if (r.status == UpdateStatus::Inserted || (state_ == DataSetState::Insert)) return Variant();
@@ -357,6 +369,7 @@ void Query::assign(int field, const Variant& v) {
     buffer_.at(i) = v;
     if (fields_[i]->isBlob()) blobModified_[i] = true;
     notify(DataSetEvent::FieldChanged, fields_[i].get());
+    if (const FieldDef* def = findFieldDef(fields_[i]->fieldName()); def && def->onChange) def->onChange(*fields_[i]);
 }
 
 void Query::notify(DataSetEvent e, Field* f) {
@@ -480,6 +493,7 @@ bool Query::locate(const QString& names, const std::vector<Variant>& values, boo
 }
 
 Variant Query::valueAt(int row, int field) const {
+    if (field >= fieldCount()) return virtualValue(field - fieldCount(), row);
     if (row == cursor_ && (state_ == DataSetState::Edit || state_ == DataSetState::Insert))
         return buffer_.at(static_cast<std::size_t>(field));
     if (row < 0 || row >= static_cast<int>(records_.size())) return Variant();
@@ -487,7 +501,7 @@ Variant Query::valueAt(int row, int field) const {
 }
 
 QString Query::textAt(int row, int field) const {
-    return Field::textOf(valueAt(row, field), fields_.at(static_cast<std::size_t>(field))->dataType());
+    return Field::textOf(valueAt(row, field), this->field(field).dataType());
 }
 
 Bookmark Query::bookmarkAt(int row) const {
@@ -555,6 +569,8 @@ void Query::beginInsert(int at) {
     r.cells = storeRow(buffer_);
     idsAscending_ = idsAscending_ && at == static_cast<int>(records_.size());
     records_.insert(records_.begin() + at, r);
+    eventRow_ = at;
+    notify(DataSetEvent::RowInserted);
     cursor_ = at;
     bof_ = eof_ = false;
     blobModified_.assign(fields_.size(), false);
@@ -573,7 +589,9 @@ void Query::checkBrowseMode() {
 void Query::post() {
     checkActive();
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    notify(DataSetEvent::UpdateRecord);
     if (beforePost) beforePost(*this);
+    checkRequired();
     Record& r = records_.at(static_cast<std::size_t>(cursor_));
     const bool inserting = state_ == DataSetState::Insert;
     if (cachedUpdates_) {
@@ -604,7 +622,10 @@ void Query::cancel() {
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
     if (beforeCancel) beforeCancel(*this);
     if (state_ == DataSetState::Insert) {
+        eventRow_ = cursor_;
+        notify(DataSetEvent::RowDeleting);
         records_.erase(records_.begin() + cursor_);
+        notify(DataSetEvent::RowDeleted);
         if (cursor_ >= static_cast<int>(records_.size())) cursor_ = static_cast<int>(records_.size()) - 1;
     }
     state_ = DataSetState::Browse;
@@ -634,11 +655,13 @@ void Query::deleteRecord() {
         if (gone.original == kNoCells) gone.original = gone.cells;
         applyRecord(gone, UpdateStatus::Deleted);
     }
+    eventRow_ = cursor_;
+    notify(DataSetEvent::RowDeleting);
     records_.erase(records_.begin() + cursor_);
     if (cursor_ >= static_cast<int>(records_.size())) cursor_ = static_cast<int>(records_.size()) - 1;
     bof_ = cursor_ <= 0;
     eof_ = records_.empty();
-    notify(DataSetEvent::RecordsChanged);
+    notify(DataSetEvent::RowDeleted);
     if (afterDelete) afterDelete(*this);
     scrolled();
 }

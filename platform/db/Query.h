@@ -63,6 +63,24 @@ private:
     std::vector<std::unique_ptr<Param>> items_;
 };
 
+class Field;
+
+// How a field is shown and edited: kept by the dataset under the field's name,
+// so that it survives closing and reopening (the fields are rebuilt at open).
+struct FieldDef {
+    QString displayLabel;   // empty: the field name
+    QString displayFormat;  // "#,##0.00", "0.00", "dd/mm/yyyy"; empty: the plain text form
+    bool required = false;  // post refuses a null value
+    bool readOnly = false;  // assignments are refused
+    bool visible = true;
+    int size = 0;           // 0: as the database declares
+    std::function<void(Field&)> onChange;  // after every assignment
+};
+
+// Data fields come from the statement's columns; calculated and lookup fields
+// are defined on the dataset and come after them.
+enum class FieldKind { Data, Calculated, Lookup };
+
 // A field of the current record.
 class Field {
 public:
@@ -70,10 +88,28 @@ public:
         : owner_(owner), index_(index), name_(std::move(name)), type_(type), size_(size) {}
 
     const QString& fieldName() const { return name_; }
-    int index() const { return index_; }
+    int index() const;
     FieldType dataType() const { return type_; }
-    int size() const { return size_; }
+    int size() const;
+    FieldKind kind() const { return kind_; }
     Query& dataSet() const { return owner_; }
+
+    // --- presentation and rules (kept by the dataset, see FieldDef) -------------
+    QString displayLabel() const;
+    QString displayFormat() const;
+    bool required() const;
+    bool readOnly() const;
+    bool visible() const;
+    void setDisplayLabel(const QString& label);
+    void setDisplayFormat(const QString& format);
+    void setRequired(bool on);
+    void setReadOnly(bool on);
+    void setVisible(bool on);
+    void setOnChange(std::function<void(Field&)> hook);
+    // Whether the value can be assigned (read-only, calculated and lookup fields cannot).
+    bool canModify() const { return kind_ == FieldKind::Data && !readOnly(); }
+    // The text of any value of this field as shown (display format applied).
+    QString displayTextOf(const Variant& v) const;
     bool isBlob() const { return type_ == FieldType::Memo || type_ == FieldType::Graphic || type_ == FieldType::Blob; }
 
     Variant value() const;      // current value (the edit buffer while editing)
@@ -84,8 +120,9 @@ public:
     long long asInteger() const;
     DateTime asDateTime() const;
     Variant asVariant() const { return value(); }
-    // The display form (dates without a zero time, numbers without trailing zeros).
-    QString displayText() const { return asString(); }
+    // The display form: the display format when one is set, else dates without
+    // a zero time and numbers without trailing zeros.
+    QString displayText() const { return displayTextOf(value()); }
     // The text form of a value of this field's type.
     static QString textOf(const Variant& v, FieldType type);
 
@@ -100,11 +137,13 @@ public:
     bool modified() const;
 
 private:
+    friend class Query;
     Query& owner_;
-    int index_;
+    int index_;  // data fields: the column; others: the place among the defined fields
     QString name_;
     FieldType type_;
     int size_;
+    FieldKind kind_ = FieldKind::Data;
 };
 
 // Insert, modify and delete statements for a dataset with cached updates.
@@ -118,8 +157,14 @@ public:
 
 using Bookmark = std::uint64_t;
 
-// Notifications for data-aware controls.
-enum class DataSetEvent { Opened, Closed, Scrolled, StateChanged, FieldChanged, RecordsChanged };
+// Notifications for data-aware controls. Row events name their row in
+// Query::eventRow(); RowDeleting comes before the row goes, RowDeleted after.
+// UpdateRecord asks controls to write what they hold before a post.
+// Destroying is the last event: observers let go of the dataset.
+enum class DataSetEvent {
+    Opened, Closed, Scrolled, StateChanged, FieldChanged, RecordsChanged,
+    RowInserted, RowDeleting, RowDeleted, UpdateRecord, Destroying
+};
 class DataSetObserver {
 public:
     virtual ~DataSetObserver() = default;
@@ -165,8 +210,30 @@ public:
     int rowsAffected() const { return rowsAffected_; }
 
     // --- fields ---------------------------------------------------------------
+    // Data fields (the statement's columns).
     int fieldCount() const { return static_cast<int>(fields_.size()); }
-    Field& field(int i) const { return *fields_.at(static_cast<std::size_t>(i)); }
+    // Data fields followed by the calculated and lookup fields.
+    int allFieldCount() const { return fieldCount() + static_cast<int>(virtualFields_.size()); }
+    Field& field(int i) const {
+        return i < fieldCount() ? *fields_.at(static_cast<std::size_t>(i))
+                                : *virtualFields_.at(static_cast<std::size_t>(i - fieldCount()));
+    }
+    // Presentation and rules of a field by name, created on first use.
+    FieldDef& fieldDef(const QString& name);
+    const FieldDef* findFieldDef(const QString& name) const;
+    // A field whose value a function gives for any row (0-based).
+    using CalcFunction = std::function<Variant(const Query& dataSet, int row)>;
+    Field& addCalculatedField(const QString& name, FieldType type, CalcFunction calc);
+    // A field that shows `resultField` of the row of `lookup` whose `lookupKey`
+    // equals this dataset's `keyField`.
+    Field& addLookupField(const QString& name, const QString& keyField, Query& lookup, const QString& lookupKey,
+                          const QString& resultField);
+
+    // --- master/detail -------------------------------------------------------------
+    // Parameters named as a field of the master take that field's value; the
+    // dataset reopens when the master moves to another row or reopens.
+    void setMasterSource(Query* master);
+    Query* masterSource() const;
     Field* findField(const QString& name) const;
     Field& fieldByName(const QString& name) const;  // throws "Field 'X' not found"
     QStringList fieldNames() const;
@@ -220,6 +287,8 @@ public:
     Handler beforeOpen, afterOpen, beforeClose, afterClose, beforeInsert, afterInsert, beforeEdit, afterEdit,
         beforePost, afterPost, beforeCancel, afterCancel, beforeDelete, afterDelete, afterScroll;
 
+    // The row of the last row event (0-based).
+    int eventRow() const { return eventRow_; }
     void addObserver(DataSetObserver* o);
     void removeObserver(DataSetObserver* o);
 
@@ -229,6 +298,15 @@ public:
 
 private:
     friend class Field;
+    class MasterLink;
+    struct VirtualField {
+        CalcFunction calc;  // calculated fields
+        QString keyField, lookupKey, resultField;
+        QPointer<Query> lookup;
+    };
+    Variant virtualValue(int slot, int row) const;
+    void bindMasterParams();
+    void checkRequired();
     static constexpr CellStore::Index kNoCells = ~CellStore::Index{0};
     // A row: where its current values start in the cell store, and where the
     // values as read start once it has been changed.
@@ -281,6 +359,15 @@ private:
 
     std::vector<DataSetObserver*> observers_;
     int controlsDisabled_ = 0;
+    int eventRow_ = -1;
+
+    std::vector<std::pair<QString, std::unique_ptr<FieldDef>>> fieldDefs_;
+    std::vector<std::unique_ptr<Field>> virtualFields_;
+    std::vector<VirtualField> virtualDefs_;
+    struct MasterLinkDeleter {
+        void operator()(MasterLink* link) const;
+    };
+    std::unique_ptr<MasterLink, MasterLinkDeleter> masterLink_;
 };
 
 }  // namespace vx::db

@@ -32,6 +32,7 @@ FormatSettings FormatSettings::fromLocale() { return fromLocale(QLocale::system(
 FormatSettings FormatSettings::fromLocale(const QLocale& locale) {
     FormatSettings s;
     s.decimalSeparator = locale.decimalPoint().isEmpty() ? QLatin1Char(',') : locale.decimalPoint().at(0);
+    s.thousandSeparator = locale.groupSeparator().isEmpty() ? QLatin1Char('.') : locale.groupSeparator().at(0);
     const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
     for (const QChar c : shortFormat) {
         if (!c.isLetter()) {
@@ -134,6 +135,28 @@ QString formatNumber(double v) {
     const QChar sep = FormatSettings::current().decimalSeparator;
     if (sep != QLatin1Char('.')) s.replace(QLatin1Char('.'), sep);
     return s;
+}
+
+QString formatFloat(const QString& pattern, double v) {
+    const qsizetype point = pattern.indexOf(QLatin1Char('.'));
+    int decimals = 0;
+    if (point >= 0)
+        for (qsizetype i = point + 1; i < pattern.size() && (pattern[i] == QLatin1Char('0') || pattern[i] == QLatin1Char('#')); ++i)
+            ++decimals;
+    const bool grouped = pattern.contains(QLatin1Char(','));
+    QString digits = QString::number(std::fabs(v), 'f', decimals);
+    QString whole = digits, fraction;
+    if (const qsizetype p = digits.indexOf(QLatin1Char('.')); p >= 0) {
+        whole = digits.left(p);
+        fraction = digits.mid(p + 1);
+    }
+    const FormatSettings& fs = FormatSettings::current();
+    if (grouped)
+        for (qsizetype i = whole.size() - 3; i > 0; i -= 3) whole.insert(i, fs.thousandSeparator);
+    QString out = whole;
+    if (decimals > 0) out += fs.decimalSeparator + fraction;
+    const bool zero = digits.count(QLatin1Char('0')) + digits.count(QLatin1Char('.')) == digits.size();
+    return v < 0 && !zero ? QLatin1Char('-') + out : out;
 }
 
 QString formatDateWith(DateTime dt, const QString& pattern) {

@@ -81,6 +81,7 @@ struct FormatSettings {
     QString shortDateFormat = QStringLiteral("dd/mm/yyyy");
     QChar dateSeparator = QLatin1Char('/');
     QChar decimalSeparator = QLatin1Char(',');
+    QChar thousandSeparator = QLatin1Char('.');
     QChar timeSeparator = QLatin1Char(':');
 
     static FormatSettings& current();   // the module-wide settings
@@ -92,6 +93,9 @@ struct FormatSettings {
 QString formatNumber(double v);                     // no trailing zeros, locale decimal separator
 QString formatDate(DateTime d, bool withTime);      // short date (+ " hh:nn:ss" when the time is not 0)
 QString formatDateWith(DateTime d, const QString& pattern); // "dd/mm/yyyy", "hh:nn:ss" pattern letters
+// A number in a display pattern: "0.00" fixed decimals, "#,##0.00" with the
+// thousands separator, "#,##0" none; the module's separators are used.
+QString formatFloat(const QString& pattern, double v);
 bool parseNumber(const QString& s, double& out);    // accepts '.' or the locale separator
 bool parseDate(const QString& s, DateTime& out);    // short date format, optional time
 

@@ -57,6 +57,18 @@ void QueryModel::dataSetEvent(vx::db::Query&, vx::db::DataSetEvent event, vx::db
         if (query_->recNo() > 0)
             emit dataChanged(index(query_->recNo() - 1, 0), index(query_->recNo() - 1, columnCount() - 1));
         break;
+    case vx::db::DataSetEvent::RowInserted:
+    case vx::db::DataSetEvent::RowDeleted:
+        beginResetModel();
+        endResetModel();
+        break;
+    case vx::db::DataSetEvent::Destroying:
+        beginResetModel();
+        query_ = nullptr;
+        endResetModel();
+        break;
+    case vx::db::DataSetEvent::RowDeleting:
+    case vx::db::DataSetEvent::UpdateRecord:
     case vx::db::DataSetEvent::Scrolled:
     case vx::db::DataSetEvent::StateChanged: break;
     }

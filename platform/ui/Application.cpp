@@ -20,10 +20,13 @@ Application::Application() : dialogs_(std::make_unique<QtDialogs>()) {
     // The host's application object is reused; a host without one gets ours.
     if (!QCoreApplication::instance()) ownApp_ = std::make_unique<QApplication>(ownArgc, ownArgv);
     setObjectName(QStringLiteral("Application"));
+    previous_ = current_;
+    current_ = this;
 }
 
 Application::~Application() {
     if (handlerOwner_ == this) handlerOwner_ = nullptr;
+    if (current_ == this) current_ = previous_;
     hidden_.reset();  // destroys the forms it owns
     // Children (data module, ...) go now, before ownApp_; one at a time, as a
     // child's destructor may take others with it.
@@ -75,6 +78,20 @@ void Application::handleCurrentException() {
         handleException(e);
     } catch (...) {
         handleException(Exception(QStringLiteral("Unknown failure")));
+    }
+}
+
+void routeCurrentException() {
+    if (Application* app = Application::current()) return app->handleCurrentException();
+    try {
+        throw;
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+        qWarning("%s", qUtf8Printable(e.message()));
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+    } catch (...) {
+        qWarning("unknown failure");
     }
 }
 

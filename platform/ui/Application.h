@@ -60,7 +60,13 @@ public:
     // The executable of the process (the host), not the module's own file.
     static QString executableDir();
 
+    // The live application object (the latest created), or null; the platform's
+    // widgets hand their failures to it.
+    static Application* current() { return current_; }
+
 private:
+    static inline Application* current_ = nullptr;
+    Application* previous_ = nullptr;
     std::unique_ptr<QApplication> ownApp_;
     std::unique_ptr<QWidget> hidden_;
     ExceptionHandler onException_;
@@ -88,6 +94,23 @@ void guardedApplicationWide(F&& body) {
         Application* owner = Application::handlerOwner();
         if (!owner) throw;
         owner->handleCurrentException();
+    }
+}
+
+// Hands the failure being handled to the live application object (see
+// Application::current); without one it is written to the log. For handlers
+// the platform runs inside Qt's event loop.
+void routeCurrentException();
+
+// Runs `body`; a failure goes to routeCurrentException. True when it succeeded.
+template <typename F>
+bool guardedCall(F&& body) {
+    try {
+        body();
+        return true;
+    } catch (...) {
+        routeCurrentException();
+        return false;
     }
 }
 

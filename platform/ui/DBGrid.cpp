@@ -1,122 +1,92 @@
 #include "platform/ui/DBGrid.h"
 
+#include "platform/ui/Application.h"
+
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace vx::ui {
 
-DataSetTableModel::DataSetTableModel(DBGrid& grid) : grid_(grid) {}
-
-DataSetTableModel::~DataSetTableModel() {
-    if (q_) q_->removeObserver(this);
-}
-
-void DataSetTableModel::attach(vx::db::Query* q) {
-    beginResetModel();
-    if (q_) q_->removeObserver(this);
-    q_ = q;
-    if (q_) q_->addObserver(this);
-    endResetModel();
-}
-
-int DataSetTableModel::fieldIndex(int column) const {
-    if (!q_ || !q_->active()) return -1;
-    if (grid_.columns_.empty()) return column < q_->fieldCount() ? column : -1;
-    if (column < 0 || column >= static_cast<int>(grid_.columns_.size())) return -1;
-    const vx::db::Field* f = q_->findField(grid_.columns_[static_cast<std::size_t>(column)].fieldName);
-    return f ? f->index() : -1;
-}
-
-int DataSetTableModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid() || !q_ || !q_->active()) return 0;
-    return q_->recordCount();
-}
-
-int DataSetTableModel::columnCount(const QModelIndex& parent) const {
-    if (parent.isValid()) return 0;
-    if (!grid_.columns_.empty()) return static_cast<int>(grid_.columns_.size());
-    return q_ && q_->active() ? q_->fieldCount() : 0;
-}
-
-QVariant DataSetTableModel::data(const QModelIndex& index, int role) const {
-    const int f = fieldIndex(index.column());
-    if (f < 0) return {};
-    if (role == Qt::DisplayRole) return q_->textAt(index.row(), f);
-    if (role == Qt::TextAlignmentRole) {
-        const vx::db::FieldType t = q_->field(f).dataType();
-        const bool number = t == vx::db::FieldType::Float || t == vx::db::FieldType::Integer;
-        return static_cast<int>((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    }
-    return {};
-}
-
-QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal) return {};
-    if (role == Qt::DisplayRole) {
-        if (!grid_.columns_.empty() && section < static_cast<int>(grid_.columns_.size()))
-            return grid_.columns_[static_cast<std::size_t>(section)].title;
-        const int f = fieldIndex(section);
-        return f >= 0 ? q_->field(f).fieldName() : QVariant();
-    }
-    if (role == Qt::TextAlignmentRole && !grid_.columns_.empty() && section < static_cast<int>(grid_.columns_.size()))
-        return static_cast<int>(grid_.columns_[static_cast<std::size_t>(section)].titleAlignment | Qt::AlignVCenter);
-    return {};
-}
-
-void DataSetTableModel::dataSetEvent(vx::db::Query&, vx::db::DataSetEvent e, vx::db::Field*) {
-    switch (e) {
-    case vx::db::DataSetEvent::Opened:
-    case vx::db::DataSetEvent::Closed:
-    case vx::db::DataSetEvent::RecordsChanged:
-    case vx::db::DataSetEvent::StateChanged:
-        beginResetModel();
-        endResetModel();
-        grid_.syncToCursor();
-        break;
-    case vx::db::DataSetEvent::FieldChanged:
-        if (q_->recNo() > 0) emit dataChanged(index(q_->recNo() - 1, 0), index(q_->recNo() - 1, columnCount() - 1));
-        break;
-    case vx::db::DataSetEvent::Scrolled: grid_.syncToCursor(); break;
-    }
-}
-
-DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(*this) {
-    setModel(&model_);
+DBGrid::DBGrid(QWidget* parent) : QTableView(parent), columns_(this) {
+    setModel(&columns_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->setDefaultSectionSize(20);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);  // large lists scroll without measuring rows
     verticalHeader()->setVisible(false);
     horizontalHeader()->setSectionsClickable(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (!onTitleClick) return;
-        if (!columns_.empty()) {
-            onTitleClick(columns_.at(static_cast<std::size_t>(section)));
-        } else if (const int f = model_.fieldIndex(section); f >= 0) {
-            onTitleClick(GridColumn{dataSet()->field(f).fieldName(), dataSet()->field(f).fieldName()});
-        }
+        GridColumn column;
+        if (!columns_.columns().empty()) column = columns_.columns().at(static_cast<std::size_t>(section));
+        else column = GridColumn{columnFieldName(section), columnFieldName(section)};
+        guardedCall([&] { onTitleClick(column); });
     });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
-        if (onDoubleClick) onDoubleClick();
+        if (onDoubleClick) guardedCall([&] { onDoubleClick(); });
     });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { currentRowChanged(current); });
+    connect(&columns_, &QAbstractItemModel::modelReset, this, [this] { applyColumnLayout(); });
 }
 
-DBGrid::~DBGrid() { model_.attach(nullptr); }
+DBGrid::~DBGrid() {
+    disconnect(modelCursor_);
+    disconnect(sourceChanged_);
+}
+
+vx::db::Query* DBGrid::dataSet() const {
+    DataSetModel* m = columns_.dataSetModel();
+    return m ? m->dataSet() : nullptr;
+}
 
 void DBGrid::setDataSource(DataSource* ds) {
+    disconnect(sourceChanged_);
     source_ = ds;
-    model_.attach(ds ? ds->dataSet() : nullptr);
+    if (ds) sourceChanged_ = connect(ds, &DataSource::dataSetChanged, this, [this] { bind(); });
+    bind();
+}
+
+void DBGrid::bind() {
+    disconnect(modelCursor_);
+    vx::db::Query* q = source_ ? source_->dataSet() : nullptr;
+    DataSetModel* m = q ? &DataSetModel::of(*q) : nullptr;
+    columns_.setDataSetModel(m);
+    if (m) modelCursor_ = connect(m, &DataSetModel::currentRowChanged, this, [this] { syncToCursor(); });
+    syncToCursor();
 }
 
 void DBGrid::setColumns(std::vector<GridColumn> columns) {
-    model_.attach(model_.dataSet());  // reset around the change
-    columns_ = std::move(columns);
-    model_.attach(model_.dataSet());
-    for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (columns_[i].width > 0) setColumnWidth(static_cast<int>(i), columns_[i].width);
+    columns_.setColumns(std::move(columns));
+    applyColumnLayout();
+}
+
+void DBGrid::applyColumnLayout() {
+    const auto& cols = columns_.columns();
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        if (cols[i].width > 0) setColumnWidth(static_cast<int>(i), cols[i].width);
+        setColumnHidden(static_cast<int>(i), !cols[i].visible);
+    }
+}
+
+void DBGrid::setColumnVisible(int column, bool visible) {
+    if (column < 0 || column >= static_cast<int>(columns_.columns().size())) return;
+    columns_.setColumnVisible(column, visible);
+    setColumnHidden(column, !visible);
+}
+
+QString DBGrid::columnFieldName(int column) const {
+    if (!columns_.columns().empty())
+        return column >= 0 && column < static_cast<int>(columns_.columns().size())
+                   ? columns_.columns()[static_cast<std::size_t>(column)].fieldName
+                   : QString();
+    const DataSetModel* m = columns_.dataSetModel();
+    const vx::db::Field* f = m ? m->fieldAt(column) : nullptr;
+    return f ? f->fieldName() : QString();
 }
 
 void DBGrid::setMultiSelect(bool on) {
@@ -124,13 +94,28 @@ void DBGrid::setMultiSelect(bool on) {
     setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
+void DBGrid::setReadOnly(bool on) {
+    readOnly_ = on;
+    setEditTriggers(on ? QAbstractItemView::NoEditTriggers
+                       : QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
+                             QAbstractItemView::SelectedClicked);
+}
+
+void DBGrid::setIndicator(bool on) {
+    indicator_ = on;
+    verticalHeader()->setVisible(on);
+}
+
 std::vector<vx::db::Bookmark> DBGrid::selectedBookmarks() const {
     std::vector<vx::db::Bookmark> marks;
     vx::db::Query* q = dataSet();
     if (!q || !q->active()) return marks;
     std::vector<int> rows;
-    for (const QModelIndex& i : selectionModel()->selectedRows()) rows.push_back(i.row());
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r) rows.push_back(r);
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    marks.reserve(rows.size());
     for (int r : rows) marks.push_back(q->bookmarkAt(r));
     return marks;
 }
@@ -148,11 +133,11 @@ void DBGrid::selectBookmarks(const std::vector<vx::db::Bookmark>& marks) {
     std::sort(rows.begin(), rows.end());
     // Neighbouring rows form one range: a selection of thousands of rows stays cheap.
     QItemSelection selection;
-    const int lastColumn = std::max(0, model_.columnCount() - 1);
+    const int lastColumn = std::max(0, columns_.columnCount() - 1);
     for (std::size_t i = 0; i < rows.size();) {
         std::size_t j = i;
         while (j + 1 < rows.size() && rows[j + 1] <= rows[j] + 1) ++j;
-        selection.select(model_.index(rows[i], 0), model_.index(rows[j], lastColumn));
+        selection.select(columns_.index(rows[i], 0), columns_.index(rows[j], lastColumn));
         i = j + 1;
     }
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -162,7 +147,7 @@ int DBGrid::selectedColumn() const { return currentIndex().isValid() ? currentIn
 
 void DBGrid::setSelectedColumn(int c) {
     const int row = currentIndex().isValid() ? currentIndex().row() : 0;
-    selectionModel()->setCurrentIndex(model_.index(row, c), QItemSelectionModel::NoUpdate);
+    selectionModel()->setCurrentIndex(columns_.index(row, c), QItemSelectionModel::NoUpdate);
 }
 
 void DBGrid::syncToCursor() {
@@ -177,7 +162,7 @@ void DBGrid::syncToCursor() {
     syncPending_ = false;
     syncing_ = true;
     const int column = currentIndex().isValid() ? currentIndex().column() : 0;
-    const QModelIndex target = model_.index(q->recNo() - 1, column);
+    const QModelIndex target = columns_.index(q->recNo() - 1, column);
     if (multiSelect_) selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
     else selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     syncing_ = false;
@@ -188,18 +173,25 @@ void DBGrid::showEvent(QShowEvent* event) {
     if (syncPending_) syncToCursor();
 }
 
-void DBGrid::currentRowChanged(const QModelIndex& current) {
-    vx::db::Query* q = dataSet();
-    if (syncing_ || !q || !q->active() || !current.isValid()) return;
-    if (q->recNo() == current.row() + 1) return;
-    syncing_ = true;
-    try {
-        q->setRecNo(current.row() + 1);
-    } catch (...) {
-        syncing_ = false;
-        throw;
+void DBGrid::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
+        const int next = selectedColumn() + 1;
+        if (next < columns_.columnCount()) setSelectedColumn(next);
+        event->accept();
+        return;
     }
+    QTableView::keyPressEvent(event);
+}
+
+void DBGrid::currentRowChanged(const QModelIndex& current) {
+    DataSetModel* m = columns_.dataSetModel();
+    if (syncing_ || !m || !current.isValid() || m->currentRow() == current.row()) return;
+    syncing_ = true;
+    const bool moved = guardedCall([&] { m->setCurrentRow(current.row()); });
     syncing_ = false;
+    // The dataset stayed where it was (a pending edit failed to post): the
+    // grid goes back to its row once the selection model is done.
+    if (!moved) QTimer::singleShot(0, this, [this] { syncToCursor(); });
 }
 
 }  // namespace vx::ui

@@ -1,46 +1,21 @@
 #pragma once
-// A plain data grid on a dataset: one row per record, the current row
-// following the dataset's cursor, optional multi-row selection kept in
-// bookmark (row) order, title clicks and double clicks for the form.
+// A plain data grid on a dataset: one row per record over the dataset's
+// shared model, the current row following the dataset's cursor, columns with
+// field, title, alignment, width and visibility, an optional row indicator,
+// optional multi-row selection kept in bookmark (row) order, title clicks and
+// double clicks for the form. Enter moves to the next column.
 
 #include "platform/db/Query.h"
 #include "platform/ui/DataSource.h"
+#include "platform/ui/GridColumnsModel.h"
 
-#include <QAbstractTableModel>
+#include <QPointer>
 #include <QTableView>
 
 #include <functional>
 #include <vector>
 
 namespace vx::ui {
-
-struct GridColumn {
-    QString fieldName;
-    QString title;
-    int width = 0;  // 0: as wide as the view chooses
-    Qt::Alignment titleAlignment = Qt::AlignCenter;
-};
-
-class DBGrid;
-
-class DataSetTableModel : public QAbstractTableModel, public vx::db::DataSetObserver {
-public:
-    explicit DataSetTableModel(DBGrid& grid);
-    ~DataSetTableModel() override;
-    void attach(vx::db::Query* q);
-    vx::db::Query* dataSet() const { return q_; }
-    int fieldIndex(int column) const;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    void dataSetEvent(vx::db::Query& q, vx::db::DataSetEvent e, vx::db::Field* f) override;
-
-private:
-    DBGrid& grid_;
-    vx::db::Query* q_ = nullptr;
-};
 
 class DBGrid : public QTableView {
 public:
@@ -49,11 +24,15 @@ public:
 
     void setDataSource(DataSource* ds);
     DataSource* dataSource() const { return source_; }
-    vx::db::Query* dataSet() const { return model_.dataSet(); }
+    vx::db::Query* dataSet() const;
 
     // Columns shown; without any, every field of the dataset.
     void setColumns(std::vector<GridColumn> columns);
-    const std::vector<GridColumn>& columns() const { return columns_; }
+    const std::vector<GridColumn>& columns() const { return columns_.columns(); }
+    GridColumnsModel& columnsModel() { return columns_; }
+    void setColumnVisible(int column, bool visible);
+    // The field name behind a column (the field's own name without columns).
+    QString columnFieldName(int column) const;
 
     void setMultiSelect(bool on);
     bool multiSelect() const { return multiSelect_; }
@@ -63,10 +42,14 @@ public:
     std::vector<vx::db::Bookmark> selectedBookmarks() const;
     void selectBookmarks(const std::vector<vx::db::Bookmark>& marks);
 
-    void setReadOnly(bool on) { readOnly_ = on; }
+    // A read-only grid never edits its cells.
+    void setReadOnly(bool on);
     bool readOnly() const { return readOnly_; }
+    // The row indicator at the left ("▶", "I", "*").
+    void setIndicator(bool on);
+    bool indicator() const { return indicator_; }
 
-    // Selected column (the grid's own notion, moved by the Enter key on detail forms).
+    // Selected column (the grid's own notion, moved by the Enter key).
     int selectedColumn() const;
     void setSelectedColumn(int c);
 
@@ -77,16 +60,19 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    friend class DataSetTableModel;
+    void bind();
     void currentRowChanged(const QModelIndex& current);
+    void applyColumnLayout();
 
-    DataSetTableModel model_;
-    DataSource* source_ = nullptr;
-    std::vector<GridColumn> columns_;
+    GridColumnsModel columns_;
+    QPointer<DataSource> source_;
+    QMetaObject::Connection modelCursor_, sourceChanged_;
     bool multiSelect_ = false;
     bool readOnly_ = false;
+    bool indicator_ = false;
     bool syncing_ = false;
     bool syncPending_ = false;
 };

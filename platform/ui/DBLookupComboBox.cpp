@@ -1,34 +1,70 @@
 #include "platform/ui/DBLookupComboBox.h"
 
+#include "platform/ui/DataSetModel.h"
+
 namespace vx::ui {
 
-DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent) {}
+bool sameKey(const vx::db::Variant& a, const vx::db::Variant& b) {
+    if (a.isNull() || b.isNull()) return false;
+    using K = vx::db::Variant::Kind;
+    if (a.kind() == K::Number && b.kind() == K::Number) return a.number() == b.number();
+    if (a.kind() == K::Number || b.kind() == K::Number) {
+        // A number against text: equal when the text is that number.
+        double n = 0;
+        const vx::db::Variant& text = a.kind() == K::Number ? b : a;
+        const double number = a.kind() == K::Number ? a.number() : b.number();
+        return vx::db::parseNumber(text.toString(), n) && n == number;
+    }
+    return a.toString() == b.toString();
+}
+
+DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent), link_(this) {
+    link_.onDataChange = [this] { refresh(); };
+    connect(this, &QComboBox::activated, this, [this](int) {
+        if (refreshing_ || !link_.field()) return;
+        const vx::db::Variant key = keyValue();
+        if (!link_.write([&](vx::db::Field& f) { f.setValue(key); })) refresh();
+    });
+}
 
 void DBLookupComboBox::setListSource(vx::db::Query& list, const QString& keyField, const QString& listField) {
-    clear();
-    keys_.clear();
+    list_ = &list;
     keyField_ = keyField;
-    const int key = list.fieldByName(keyField).index();
+    list.fieldByName(keyField);  // both fields must exist
     const int text = list.fieldByName(listField).index();
-    for (int r = 0; r < list.recordCount(); ++r) {
-        keys_.push_back(list.valueAt(r, key));
-        addItem(list.textAt(r, text));
-    }
+    refreshing_ = true;
+    setModel(&DataSetModel::of(list));
+    setModelColumn(text);
+    setCurrentIndex(-1);
+    refreshing_ = false;
+    refresh();
+}
+
+int DBLookupComboBox::keyColumn() const {
+    const vx::db::Field* f = list_ && list_->active() ? list_->findField(keyField_) : nullptr;
+    return f ? f->index() : -1;
 }
 
 vx::db::Variant DBLookupComboBox::keyValue() const {
-    const int i = currentIndex();
-    return i >= 0 && i < static_cast<int>(keys_.size()) ? keys_[static_cast<std::size_t>(i)] : vx::db::Variant();
+    const int i = currentIndex(), k = keyColumn();
+    return i >= 0 && k >= 0 && i < list_->recordCount() ? list_->valueAt(i, k) : vx::db::Variant();
 }
 
 void DBLookupComboBox::setKeyValue(const vx::db::Variant& key) {
-    for (std::size_t i = 0; i < keys_.size(); ++i) {
-        if (!keys_[i].isNull() && !key.isNull() && keys_[i].toDouble() == key.toDouble()) {
-            setCurrentIndex(static_cast<int>(i));
-            return;
-        }
-    }
-    setCurrentIndex(-1);
+    const int k = keyColumn();
+    int found = -1;
+    for (int r = 0; k >= 0 && r < list_->recordCount() && found < 0; ++r)
+        if (sameKey(list_->valueAt(r, k), key)) found = r;
+    refreshing_ = true;
+    setCurrentIndex(found);
+    refreshing_ = false;
+}
+
+void DBLookupComboBox::refresh() {
+    const vx::db::Field* f = link_.field();
+    if (!f) return;
+    setKeyValue(f->value());
+    setEnabled(link_.canModify());
 }
 
 }  // namespace vx::ui

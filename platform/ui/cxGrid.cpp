@@ -1,0 +1,250 @@
+#include "platform/ui/cxGrid.h"
+
+#include "platform/ui/Application.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+
+namespace vx::ui {
+
+class cxGridDBTableView::Delegate : public QStyledItemDelegate {
+public:
+    explicit Delegate(cxGridDBTableView& view) : QStyledItemDelegate(&view), view_(view) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() >= view_.itemCount()) return;
+        const cxGridColumn& item = view_.item(index.column());
+        if (item.checkBox) {
+            option->features |= QStyleOptionViewItem::HasCheckIndicator;
+            option->checkState = index.data(Qt::EditRole).toString() == item.valueChecked ? Qt::Checked : Qt::Unchecked;
+            option->text.clear();
+        }
+        if (view_.onCustomDrawCell) {
+            QColor background, text;
+            view_.onCustomDrawCell(index.row(), item, background, text);
+            if (background.isValid()) option->backgroundBrush = background;
+            if (text.isValid()) option->palette.setColor(QPalette::Text, text);
+        }
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override {
+        if (index.column() < view_.itemCount() && view_.item(index.column()).checkBox &&
+            event->type() == QEvent::MouseButtonRelease && (model->flags(index) & Qt::ItemIsEditable)) {
+            const cxGridColumn& item = view_.item(index.column());
+            const bool on = index.data(Qt::EditRole).toString() == item.valueChecked;
+            model->setData(index, on ? item.valueUnchecked : item.valueChecked, Qt::EditRole);
+            return true;
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+private:
+    cxGridDBTableView& view_;
+};
+
+// The summaries under their columns.
+class cxGridDBTableView::Footer : public QWidget {
+public:
+    explicit Footer(cxGridDBTableView& view) : QWidget(&view), view_(view) {
+        setFixedHeight(fontMetrics().height() + 6);
+        setObjectName(QStringLiteral("Footer"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Button));
+        const QHeaderView* h = view_.view()->horizontalHeader();
+        const int offset = view_.view()->verticalHeader()->isVisible() ? view_.view()->verticalHeader()->width() : 0;
+        for (int i = 0; i < view_.itemCount(); ++i) {
+            if (h->isSectionHidden(i)) continue;
+            const QRect r(offset + h->sectionViewportPosition(i) + 2, 0, h->sectionSize(i) - 4, height());
+            p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, view_.footerText(i));
+        }
+    }
+
+private:
+    cxGridDBTableView& view_;
+};
+
+cxGridDBTableView::cxGridDBTableView(QWidget* parent) : QWidget(parent), columns_(this) {
+    auto* layout = new QVBoxLayout(this);  // Qt parent ownership
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    view_ = new QTableView(this);  // Qt parent ownership
+    view_->setObjectName(QStringLiteral("View"));
+    view_->setModel(&columns_);
+    view_->setItemDelegate(new Delegate(*this));  // Qt parent ownership
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->verticalHeader()->setVisible(false);
+    view_->verticalHeader()->setDefaultSectionSize(20);
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    layout->addWidget(view_, 1);
+    footer_ = new Footer(*this);  // Qt parent ownership
+    footer_->setVisible(false);
+    layout->addWidget(footer_);
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                DataSetModel* m = columns_.dataSetModel();
+                if (!m || !current.isValid() || m->currentRow() == current.row()) return;
+                if (!guardedCall([&] { m->setCurrentRow(current.row()); }))
+                    view_->selectRow(m->currentRow());
+            });
+    connect(view_->horizontalHeader(), &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
+    connect(&columns_, &QAbstractItemModel::modelReset, this, [this] { applyLayout(); });
+    connect(&columns_, &QAbstractItemModel::dataChanged, footer_, qOverload<>(&QWidget::update));
+}
+
+cxGridDBTableView::~cxGridDBTableView() { disconnect(sourceChanged_); }
+
+void cxGridDBTableView::setDataSource(DataSource* ds) {
+    disconnect(sourceChanged_);
+    source_ = ds;
+    if (ds) sourceChanged_ = connect(ds, &DataSource::dataSetChanged, this, [this] { bind(); });
+    bind();
+}
+
+void cxGridDBTableView::bind() {
+    vx::db::Query* q = source_ ? source_->dataSet() : nullptr;
+    columns_.setDataSetModel(q ? &DataSetModel::of(*q) : nullptr);
+    refreshItems();
+}
+
+vx::db::Query* cxGridDBTableView::dataSet() const {
+    DataSetModel* m = columns_.dataSetModel();
+    return m ? m->dataSet() : nullptr;
+}
+
+cxGridColumn& cxGridDBTableView::createColumn(const QString& name, const QString& fieldName, const QString& caption,
+                                              int width) {
+    cxGridColumn c;
+    c.name = name;
+    c.fieldName = fieldName;
+    c.caption = caption;
+    c.width = width;
+    items_.push_back(c);
+    refreshItems();
+    return items_.back();
+}
+
+void cxGridDBTableView::refreshItems() {
+    std::vector<GridColumn> cols;
+    for (const cxGridColumn& i : items_) {
+        GridColumn c;
+        c.fieldName = i.fieldName;
+        c.title = i.caption;
+        c.width = i.width;
+        c.titleAlignment = i.headerAlignment;
+        c.visible = i.visible;
+        cols.push_back(c);
+    }
+    columns_.setColumns(cols);
+}
+
+void cxGridDBTableView::applyLayout() {
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        view_->setColumnWidth(static_cast<int>(i), items_[i].width);
+        view_->setColumnHidden(static_cast<int>(i), !items_[i].visible);
+    }
+    const bool anySummary =
+        std::any_of(items_.begin(), items_.end(), [](const cxGridColumn& c) { return c.footerKind != SummaryKind::None; });
+    if (anySummary && !footer_->isVisibleTo(this)) footer_->setVisible(true);
+    footer_->update();
+    layoutHeaderRows();
+}
+
+void cxGridDBTableView::setColumnAutoWidth(bool on) {
+    view_->horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
+}
+
+void cxGridDBTableView::setFooterVisible(bool on) { footer_->setVisible(on); }
+
+int cxGridDBTableView::columnWidthOnScreen(int item) const { return view_->columnWidth(item); }
+
+QString cxGridDBTableView::footerText(int itemIndex) const {
+    const cxGridColumn& c = item(itemIndex);
+    const vx::db::Query* q = dataSet();
+    if (c.footerKind == SummaryKind::None || !q || !q->active()) return {};
+    const vx::db::Field* f = q->findField(c.fieldName);
+    if (!f) return {};
+    double sum = 0, lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
+    int count = 0;
+    for (int r = 0; r < q->recordCount(); ++r) {
+        const vx::db::Variant v = q->valueAt(r, f->index());
+        if (v.isNull()) continue;
+        const double d = v.kind() == vx::db::Variant::Kind::Number ? v.number() : 0;
+        sum += d;
+        lo = std::min(lo, d);
+        hi = std::max(hi, d);
+        ++count;
+    }
+    double result = 0;
+    switch (c.footerKind) {
+    case SummaryKind::Sum: result = sum; break;
+    case SummaryKind::Count: return QString::number(count);
+    case SummaryKind::Min: result = count ? lo : 0; break;
+    case SummaryKind::Max: result = count ? hi : 0; break;
+    case SummaryKind::Average: result = count ? sum / count : 0; break;
+    case SummaryKind::None: return {};
+    }
+    return c.footerFormat.isEmpty() ? vx::db::formatNumber(result) : vx::db::formatFloat(c.footerFormat, result);
+}
+
+// --- banded view ------------------------------------------------------------------------
+
+class cxGridDBBandedTableView::BandHeader : public QWidget {
+public:
+    explicit BandHeader(cxGridDBBandedTableView& view) : QWidget(&view), view_(view) {
+        setFixedHeight(fontMetrics().height() + 6);
+        setObjectName(QStringLiteral("BandHeader"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Button));
+        const QHeaderView* h = view_.view()->horizontalHeader();
+        for (int b = 0; b < view_.bandCount(); ++b) {
+            if (!view_.band(b).visible) continue;
+            int left = std::numeric_limits<int>::max(), right = std::numeric_limits<int>::min();
+            for (int i = 0; i < view_.itemCount(); ++i) {
+                if (view_.item(i).band != b || h->isSectionHidden(i)) continue;
+                left = std::min(left, h->sectionViewportPosition(i));
+                right = std::max(right, h->sectionViewportPosition(i) + h->sectionSize(i));
+            }
+            if (left >= right) continue;
+            const QRect r(left, 0, right - left - 1, height() - 1);
+            p.drawRect(r);
+            p.drawText(r, Qt::AlignCenter, view_.band(b).caption);
+        }
+    }
+
+private:
+    cxGridDBBandedTableView& view_;
+};
+
+cxGridDBBandedTableView::cxGridDBBandedTableView(QWidget* parent) : cxGridDBTableView(parent) {
+    bandHeader_ = new BandHeader(*this);  // Qt parent ownership
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, bandHeader_);
+    connect(view()->horizontalHeader(), &QHeaderView::sectionResized, bandHeader_, qOverload<>(&QWidget::update));
+}
+
+cxGridBand& cxGridDBBandedTableView::addBand(const QString& caption) {
+    bands_.push_back({caption, true});
+    bandHeader_->update();
+    return bands_.back();
+}
+
+}  // namespace vx::ui

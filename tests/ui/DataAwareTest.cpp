@@ -1,0 +1,411 @@
+// The data-aware layer: the shared model over a dataset, fields, master and
+// detail, several caches in one transaction, the grids and the bound controls.
+#include "platform/Exception.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/FormControls.h"
+#include "platform/ui/cxGrid.h"
+#include "db/Fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+
+using vx::db::Variant;
+
+namespace {
+
+// Failures reaching the application's handler are collected; boxes are scripted.
+struct Handled {
+    vx::ui::Application app;
+    vx::ui::ScriptedDialogs* boxes = nullptr;
+    QStringList failures;
+    Handled() {
+        auto scripted = std::make_unique<vx::ui::ScriptedDialogs>();
+        boxes = scripted.get();
+        app.setDialogs(std::move(scripted));
+        app.setOnException([this](const std::exception& e) {
+            const auto* ex = dynamic_cast<const vx::Exception*>(&e);
+            failures << (ex ? ex->message() : QString::fromLocal8Bit(e.what()));
+        });
+    }
+};
+
+// Brazilian separators whatever the machine's locale; restored afterwards.
+struct BrazilianFormats {
+    vx::db::FormatSettings saved = vx::db::FormatSettings::current();
+    BrazilianFormats() {
+        auto& fs = vx::db::FormatSettings::current();
+        fs.decimalSeparator = QLatin1Char(',');
+        fs.thousandSeparator = QLatin1Char('.');
+        fs.dateSeparator = QLatin1Char('/');
+    }
+    ~BrazilianFormats() { vx::db::FormatSettings::current() = saved; }
+};
+
+std::unique_ptr<vx::db::Query> teams(const vx::test::SalesFixture& fx) {
+    auto q = fx.query({QStringLiteral("SELECT ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, DESCRICAO FROM VOREX_VEN.EQUIPE_VENDA ORDER BY 1")});
+    return q;
+}
+
+}  // namespace
+
+TEST(DataAware, AScreenWhoseQueryGoesBeforeItsGridClosesCleanly) {
+    vx::test::SalesFixture fx;
+    auto screen = std::make_unique<QWidget>();
+    // Created before the grid, so destroyed before it by the screen.
+    auto* q = new vx::db::Query(screen.get());  // Qt parent ownership
+    q->setDatabaseName(QStringLiteral("Data_Base"));
+    q->setSQL({QStringLiteral("SELECT DESCRICAO FROM VOREX_VEN.EQUIPE_VENDA")});
+    auto* ds = new vx::ui::DataSource(screen.get(), q);  // Qt parent ownership
+    auto* grid = new vx::ui::DBGrid(screen.get());      // Qt parent ownership
+    grid->setDataSource(ds);
+    q->open();
+    screen->show();
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+
+    // The dataset alone going away leaves the grid empty and paintable.
+    QWidget other;
+    vx::ui::DBGrid survivor(&other);
+    auto alone = teams(fx);
+    vx::ui::DataSource aloneSource(nullptr, alone.get());
+    survivor.setDataSource(&aloneSource);
+    alone->open();
+    other.show();
+    ASSERT_EQ(survivor.model()->rowCount(), 3);
+    alone.reset();
+    EXPECT_EQ(survivor.dataSet(), nullptr);
+    EXPECT_EQ(survivor.model()->rowCount(), 0);
+    EXPECT_FALSE(survivor.grab().isNull());
+
+    screen.reset();  // query first, then the grid
+    SUCCEED();
+}
+
+TEST(DataAware, AFailingPostOnRowChangeReachesTheHandlerAndTheGridStays) {
+    vx::test::SalesFixture fx;
+    Handled h;
+    auto q = teams(fx);
+    q->setCachedUpdates(true);
+    q->beforePost = [](vx::db::Query&) { throw vx::Exception(QStringLiteral("Atenção! Informe o campo \"Código\" ")); };
+    vx::ui::DataSource ds(nullptr, q.get());
+    vx::ui::DBGrid grid;
+    grid.setDataSource(&ds);
+    q->open();
+    grid.resize(400, 200);
+    grid.show();
+    q->edit();
+    q->fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("DIGITADO"));
+    const QRect third = grid.visualRect(grid.model()->index(2, 0));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, third.center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h.failures, QStringList{QStringLiteral("Atenção! Informe o campo \"Código\" ")});
+    EXPECT_EQ(q->state(), vx::db::DataSetState::Edit);
+    EXPECT_EQ(q->recNo(), 1);
+    EXPECT_EQ(q->fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("DIGITADO"));
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+}
+
+TEST(DataAware, TheLookupComboTakesTextAndNumberKeys) {
+    vx::test::SalesFixture fx;
+    auto users = fx.query({QStringLiteral("SELECT USERNAME, NOME FROM VOREX.USUARIO ORDER BY USERNAME")});
+    users->open();
+    auto firms = fx.query({QStringLiteral("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM VOREX_FIS.EMPRESA ORDER BY 1")});
+    firms->open();
+    vx::ui::DBLookupComboBox byName, byCode;
+    byName.setListSource(*users, QStringLiteral("USERNAME"), QStringLiteral("NOME"));
+    byCode.setListSource(*firms, QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("RAZAO_SOCIAL"));
+    struct Case {
+        vx::ui::DBLookupComboBox* box;
+        Variant key;
+        QString shown;
+    };
+    const Case cases[] = {
+        {&byName, Variant("DEMO"), QStringLiteral("Usuário de demonstração")},
+        {&byName, Variant("CONSULTA"), QStringLiteral("Somente consulta")},
+        {&byName, Variant("NINGUEM"), QString()},
+        {&byCode, Variant(2.0), QStringLiteral("Distribuidora São João")},
+        {&byCode, Variant("1"), QStringLiteral("Transportes Água Clara Ltda")},
+        {&byCode, Variant(), QString()},
+    };
+    for (const Case& c : cases) {
+        c.box->setKeyValue(c.key);
+        EXPECT_EQ(c.box->currentText(), c.shown) << c.key.toString().toStdString();
+        if (!c.shown.isEmpty()) {
+            EXPECT_TRUE(vx::ui::sameKey(c.box->keyValue(), c.key));
+        }
+    }
+}
+
+TEST(DataAware, EditingOneRowRepaintsThatRowOnly) {
+    vx::test::SalesFixture fx;
+    auto q = teams(fx);
+    q->setCachedUpdates(true);
+    vx::ui::DataSource ds(nullptr, q.get());
+    vx::ui::DBGrid grid;
+    grid.setDataSource(&ds);
+    q->open();
+    grid.show();
+    q->setRecNo(2);
+    QSignalSpy resets(grid.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(grid.model(), &QAbstractItemModel::dataChanged);
+    q->edit();
+    q->fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("NOVA"));
+    q->post();
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_GE(changes.count(), 1);
+    for (const QList<QVariant>& c : changes) {
+        EXPECT_EQ(c[0].toModelIndex().row(), 1);
+        EXPECT_EQ(c[1].toModelIndex().row(), 1);
+    }
+    EXPECT_EQ(grid.model()->index(1, 2).data().toString(), QStringLiteral("NOVA"));
+    // Inserting and deleting move rows, never reset.
+    q->append();
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+    q->cancel();
+    EXPECT_EQ(grid.model()->rowCount(), 3);
+    q->deleteRecord();
+    EXPECT_EQ(grid.model()->rowCount(), 2);
+    EXPECT_EQ(resets.count(), 0);
+}
+
+TEST(DataAware, FieldsFormatLabelAndGuardTheirValues) {
+    vx::test::SalesFixture fx;
+    BrazilianFormats br;
+    auto q = fx.query({QStringLiteral("SELECT ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, DESCRICAO, "
+                                      "TO_DATE('05/03/2024','DD/MM/YYYY') DATA FROM VOREX_VEN.EQUIPE_VENDA ORDER BY 1")});
+    q->setCachedUpdates(true);
+    vx::db::FieldDef& codeDef = q->fieldDef(QStringLiteral("CODIGO_EQUIPE_VENDA"));
+    codeDef.displayLabel = QStringLiteral("Código");
+    codeDef.displayFormat = QStringLiteral("#,##0.00");
+    codeDef.required = true;
+    q->open();
+    vx::db::Field& code = q->fieldByName(QStringLiteral("CODIGO_EQUIPE_VENDA"));
+    q->fieldByName(QStringLiteral("DATA")).setDisplayFormat(QStringLiteral("dd/mm/yyyy"));
+    q->fieldByName(QStringLiteral("ID_EQUIPE_VENDA")).setReadOnly(true);
+    int changes = 0;
+    q->fieldByName(QStringLiteral("DESCRICAO")).setOnChange([&](vx::db::Field&) { ++changes; });
+    q->addCalculatedField(QStringLiteral("DOBRO"), vx::db::FieldType::Float, [](const vx::db::Query& d, int row) {
+        return Variant(d.valueAt(row, 1).toDouble() * 2);
+    });
+    auto groups = fx.query({QStringLiteral("SELECT ID_GRUPO_REGIAO_VENDA, DESCRICAO FROM VOREX_FIN.GRUPO_REGIAO_VENDA")});
+    groups->open();
+
+    vx::ui::DataSetModel& m = vx::ui::DataSetModel::of(*q);
+    EXPECT_EQ(&vx::ui::DataSetModel::of(*q), &m);  // one model per dataset
+    EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Código"));
+    EXPECT_EQ(m.index(0, 1).data().toString(), QStringLiteral("100,00"));
+    EXPECT_EQ(m.index(0, 1).data(Qt::EditRole).toString(), QStringLiteral("100"));
+    EXPECT_EQ(m.index(0, 3).data().toString(), QStringLiteral("05/03/2024"));
+    EXPECT_EQ(m.index(2, m.columnOfField(QStringLiteral("DOBRO"))).data().toString(), QStringLiteral("600"));
+    EXPECT_FALSE(m.flags(m.index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(m.flags(m.index(0, 2)) & Qt::ItemIsEditable);
+    EXPECT_EQ(vx::db::formatFloat(QStringLiteral("#,##0.00"), 1234567.5), QStringLiteral("1.234.567,50"));
+    EXPECT_EQ(vx::db::formatFloat(QStringLiteral("#,##0.00"), -0.004), QStringLiteral("0,00"));
+
+    q->edit();
+    EXPECT_THROW(q->fieldByName(QStringLiteral("ID_EQUIPE_VENDA")).setAsFloat(9), vx::EDatabaseError);
+    q->fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("X"));
+    EXPECT_EQ(changes, 1);
+    code.clear();
+    try {
+        q->post();
+        FAIL() << "a required field without value was posted";
+    } catch (const vx::EDatabaseError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Field 'Código' must have a value"));
+    }
+    EXPECT_EQ(q->state(), vx::db::DataSetState::Edit);
+    q->cancel();
+    // Through the model: an edit of a cell, and a refusal that reaches the handler.
+    Handled h;
+    EXPECT_TRUE(m.setData(m.index(1, 2), QStringLiteral("PELO MODELO")));
+    EXPECT_EQ(q->recNo(), 2);
+    q->post();
+    EXPECT_EQ(q->fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("PELO MODELO"));
+    EXPECT_FALSE(m.setData(m.index(1, 1), QStringLiteral("doze")));
+    EXPECT_EQ(h.failures.size(), 1);
+}
+
+TEST(DataAware, LookupFieldsAndMasterDetail) {
+    vx::test::SalesFixture fx;
+    auto master = teams(fx);
+    auto members = fx.query({QStringLiteral("SELECT M.CODIGO_REPRESENTANTE FROM VOREX_VEN.EQUIPE_VENDA_MEMBRO M "
+                                            "WHERE M.ID_EQUIPE_VENDA = :ID_EQUIPE_VENDA ORDER BY 1")});
+    auto agents = fx.query({QStringLiteral("SELECT CODIGO_REPRESENTANTE, NOME_FANTASIA FROM VOREX_FIN.REPRESENTANTE")});
+    agents->open();
+    members->addLookupField(QStringLiteral("NOME"), QStringLiteral("CODIGO_REPRESENTANTE"), *agents,
+                            QStringLiteral("CODIGO_REPRESENTANTE"), QStringLiteral("NOME_FANTASIA"));
+    members->setMasterSource(master.get());
+    master->open();
+    members->open();
+    EXPECT_EQ(members->recordCount(), 2);
+    EXPECT_EQ(members->fieldByName(QStringLiteral("NOME")).asString(), QStringLiteral("Supervisora"));
+    master->next();
+    EXPECT_EQ(members->recordCount(), 1);
+    EXPECT_EQ(members->fieldByName(QStringLiteral("NOME")).asString(), QStringLiteral("Vendedor Dois"));
+    master->next();
+    EXPECT_EQ(members->recordCount(), 0);
+    master.reset();  // the detail lets go of its master
+    EXPECT_EQ(members->masterSource(), nullptr);
+}
+
+TEST(DataAware, SeveralCachesApplyInOneTransaction) {
+    vx::test::SalesFixture fx;
+    auto a = teams(fx);
+    auto b = fx.query({QStringLiteral("SELECT USERNAME, NOME FROM VOREX.USUARIO ORDER BY 1")});
+    vx::db::UpdateSQL ua, ub;
+    ua.modifySQL = {QStringLiteral("UPDATE VOREX_VEN.EQUIPE_VENDA SET DESCRICAO = :DESCRICAO WHERE ID_EQUIPE_VENDA = :OLD_ID_EQUIPE_VENDA")};
+    ub.modifySQL = {QStringLiteral("UPDATE VOREX.USUARIO SET NOME = :NOME WHERE USERNAME = :OLD_USERNAME")};
+    for (auto* q : {a.get(), b.get()}) q->setCachedUpdates(true);
+    a->setUpdateObject(&ua);
+    b->setUpdateObject(&ub);
+    a->open();
+    b->open();
+    a->edit();
+    a->fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("TROCADA"));
+    a->post();
+    b->edit();
+    b->fieldByName(QStringLiteral("NOME")).clear();  // NOT NULL: the second apply fails
+    b->post();
+    EXPECT_THROW(fx.database->applyUpdates({a.get(), b.get()}), vx::EDatabaseError);
+    EXPECT_EQ(fx.scalar("SELECT COUNT(*) FROM VOREX_VEN.EQUIPE_VENDA WHERE DESCRICAO = 'TROCADA'"), 0);
+    EXPECT_TRUE(a->updatesPending());
+    EXPECT_TRUE(b->updatesPending());
+    b->cancelUpdates();
+    fx.database->applyUpdates({a.get(), b.get()});
+    EXPECT_EQ(fx.scalar("SELECT COUNT(*) FROM VOREX_VEN.EQUIPE_VENDA WHERE DESCRICAO = 'TROCADA'"), 1);
+    EXPECT_FALSE(a->updatesPending());
+}
+
+TEST(DataAware, BoundControlsShowAndWriteTheCurrentRow) {
+    vx::test::SalesFixture fx;
+    BrazilianFormats br;
+    Handled h;
+    auto q = teams(fx);
+    q->setCachedUpdates(true);
+    q->open();
+    vx::ui::DataSource ds(nullptr, q.get());
+    QWidget form;
+    auto* edit = new vx::ui::DBEdit(&form);  // Qt parent ownership
+    edit->setDataSource(&ds);
+    edit->setDataField(QStringLiteral("DESCRICAO"));
+    edit->setCharCase(vx::ui::CharCase::Upper);
+    auto* money = new vx::ui::DBCurrencyEdit(&form);  // Qt parent ownership
+    money->setDataSource(&ds);
+    money->setDataField(QStringLiteral("CODIGO_EQUIPE_VENDA"));
+    auto* check = new vx::ui::DBCheckBox(&form);  // Qt parent ownership
+    check->setValueChecked(QStringLiteral("200"));
+    check->setValueUnchecked(QStringLiteral("201"));
+    check->setDataSource(&ds);
+    check->setDataField(QStringLiteral("CODIGO_EQUIPE_VENDA"));
+    auto* memo = new vx::ui::DBMemo(&form);  // Qt parent ownership
+    memo->setDataSource(&ds);
+    memo->setDataField(QStringLiteral("DESCRICAO"));
+    EXPECT_EQ(edit->text(), QStringLiteral("EQUIPE SUL"));
+    EXPECT_EQ(money->text(), QStringLiteral("100,00"));
+    EXPECT_FALSE(check->isChecked());
+    q->next();
+    EXPECT_EQ(edit->text(), QStringLiteral("SÓ VENDEDORES"));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("SÓ VENDEDORES"));
+    EXPECT_TRUE(check->isChecked());
+    // Typing goes in upper case and is written by the post.
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("norte"));
+    EXPECT_EQ(edit->text(), QStringLiteral("NORTE"));
+    q->edit();
+    q->post();
+    EXPECT_EQ(q->fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("NORTE"));
+    check->click();
+    EXPECT_EQ(q->state(), vx::db::DataSetState::Edit);
+    EXPECT_EQ(q->fieldByName(QStringLiteral("CODIGO_EQUIPE_VENDA")).asFloat(), 201);
+    EXPECT_EQ(money->text(), QStringLiteral("201,00"));
+    q->cancel();
+    // A value the field refuses stops the post and keeps the text.
+    money->setFocus();
+    money->setText(QString());
+    QTest::keyClicks(money, QStringLiteral("12x"));
+    q->edit();
+    EXPECT_THROW(q->post(), vx::EDatabaseError);
+    EXPECT_EQ(money->text(), QStringLiteral("12x"));
+    q->cancel();
+}
+
+TEST(DataAware, MenuItemsClickButtonsAndDisabledShortcutsDoNothing) {
+    QWidget form;
+    vx::ui::ToolBar bar(&form);
+    vx::ui::ToolButton* novo = bar.addButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"));
+    int clicks = 0;
+    QObject::connect(novo, &QToolButton::clicked, &form, [&] { ++clicks; });
+    vx::ui::PopupMenu menu(&form, QStringLiteral("PopupMenu1"));
+    QAction* item = menu.addButtonItem(QStringLiteral("Novo1"), QStringLiteral("&Novo"), QKeySequence(Qt::Key_Insert), novo);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QApplication::setActiveWindow(&form);
+    QTest::keyClick(&form, Qt::Key_Insert);
+    EXPECT_EQ(clicks, 1);
+    novo->setEnabled(false);
+    item->trigger();  // the item clicks the button even when the button is disabled
+    EXPECT_EQ(clicks, 2);
+    item->setEnabled(false);
+    QTest::keyClick(&form, Qt::Key_Insert);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST(DataAware, EnterActsAsTabExceptInGridsAndMemos) {
+    QWidget form;
+    auto* a = new QLineEdit(&form);      // Qt parent ownership
+    auto* b = new QLineEdit(&form);      // Qt parent ownership
+    auto* memo = new QPlainTextEdit(&form);  // Qt parent ownership
+    vx::ui::installEnterAsTab(&form);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QApplication::setActiveWindow(&form);
+    a->setFocus();
+    QTest::keyClick(a, Qt::Key_Return);
+    EXPECT_TRUE(b->hasFocus());
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_TRUE(memo->hasFocus());
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("\n"));
+}
+
+TEST(DataAware, TableViewFooterCheckBoxAndCellColours) {
+    vx::test::SalesFixture fx;
+    BrazilianFormats br;
+    auto q = teams(fx);
+    vx::ui::DataSource ds(nullptr, q.get());
+    vx::ui::cxGridDBBandedTableView view;
+    view.addBand(QStringLiteral("Equipe"));
+    vx::ui::cxGridColumn& code = view.createColumn(QStringLiteral("colCodigo"), QStringLiteral("CODIGO_EQUIPE_VENDA"),
+                                                   QStringLiteral("Código"), 80);
+    code.footerKind = vx::ui::SummaryKind::Sum;
+    code.footerFormat = QStringLiteral("#,##0.00");
+    vx::ui::cxGridColumn& flag = view.createColumn(QStringLiteral("colSul"), QStringLiteral("ID_EQUIPE_VENDA"),
+                                                   QStringLiteral("Sul"), 40);
+    flag.checkBox = true;
+    flag.valueChecked = QStringLiteral("1");
+    view.createColumn(QStringLiteral("colOculta"), QStringLiteral("DESCRICAO"), QStringLiteral("Descrição")).visible = false;
+    view.refreshItems();
+    int drawn = 0;
+    view.onCustomDrawCell = [&](int row, const vx::ui::cxGridColumn&, QColor& background, QColor&) {
+        ++drawn;
+        if (row == 0) background = Qt::yellow;
+    };
+    view.setDataSource(&ds);
+    q->open();
+    view.resize(400, 200);
+    view.show();
+    EXPECT_EQ(view.view()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Código"));
+    EXPECT_TRUE(view.view()->isColumnHidden(2));
+    EXPECT_EQ(view.columnWidthOnScreen(0), 80);
+    EXPECT_EQ(view.footerText(0), QStringLiteral("600,00"));
+    EXPECT_FALSE(view.grab().isNull());
+    EXPECT_GT(drawn, 0);
+}
