@@ -1,5 +1,6 @@
 #include "host/HostMainWindow.h"
 
+#include "host/DemoFailures.h"
 #include "host/HostFretesScreen.h"
 #include "host/HostSession.h"
 #include "host/PrintExports.h"
@@ -34,6 +35,14 @@ HostMainWindow::HostMainWindow(HostSession& session, const ModuleLoader& module,
             freightScreen().raise();
         });
     }
+    demonstracao_ = menuBar()->addMenu(QStringLiteral("&Demonstração"));
+    demonstracao_->setObjectName(QStringLiteral("MenuDemonstracao"));
+    QAction* serverError = demonstracao_->addAction(QStringLiteral("Erro do &servidor (equipe com código repetido)"));
+    serverError->setObjectName(QStringLiteral("ActionErroServidor"));
+    connect(serverError, &QAction::triggered, this, [this] { runDemo(provokeServerError); });
+    QAction* accounting = demonstracao_->addAction(QStringLiteral("Falha da &contabilização online"));
+    accounting->setObjectName(QStringLiteral("ActionContabilizacaoOnline"));
+    connect(accounting, &QAction::triggered, this, [this] { runDemo(provokeOnlineAccountingFailure); });
 
     auto* central = new QLabel(this);  // Qt parent ownership
     central->setAlignment(Qt::AlignCenter);
@@ -67,6 +76,16 @@ HostFretesScreen& HostMainWindow::freightScreen() {
 void HostMainWindow::printBills(const QString& layout) {
     try {
         printExport(module_, layout)(&F_Fretes_CTRC);
+    } catch (const vx::Exception& e) {
+        QMessageBox::critical(this, windowTitle(), e.message());
+    } catch (const std::exception& e) {
+        QMessageBox::critical(this, windowTitle(), QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void HostMainWindow::runDemo(void (*action)()) {
+    try {
+        action();
     } catch (const vx::Exception& e) {
         QMessageBox::critical(this, windowTitle(), e.message());
     } catch (const std::exception& e) {

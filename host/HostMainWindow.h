@@ -28,6 +28,9 @@ public:
     QMenu* cadastros() const { return cadastros_; }
     QMenu* conhecimentos() const { return conhecimentos_; }
     void refreshMenus();
+    QMenu* demonstracao() const { return demonstracao_; }
+    // Runs a demo action; a failure that no handler took is shown here.
+    void runDemo(void (*action)());
 
 private:
     HostSession& session_;
@@ -38,6 +41,7 @@ private:
     TF_Fretes_CTRC* F_Fretes_CTRC = nullptr;
     QMenu* cadastros_;
     QMenu* conhecimentos_;
+    QMenu* demonstracao_;
     QLabel* companyLabel_;
     QLabel* logoLabel_;
 };

@@ -8,14 +8,12 @@
 
 namespace vx::host {
 
-namespace {
 std::unique_ptr<vx::db::Query> hostQuery(const QStringList& lines) {
     auto q = std::make_unique<vx::db::Query>();
     q->setDatabaseName(QStringLiteral("Host_Base"));
     q->setSQL(lines);
     return q;
 }
-}  // namespace
 
 HostSession::HostSession(const HostOptions& options, const QString& rolePassword)
     : database_(std::make_unique<vx::db::Database>()) {

@@ -6,10 +6,18 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
+namespace vx::db {
+class Query;
+}
+
 namespace vx::host {
+
+// A statement on the host's own connection (alias "Host_Base").
+std::unique_ptr<vx::db::Query> hostQuery(const QStringList& lines);
 
 class HostSession {
 public:

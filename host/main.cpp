@@ -1,5 +1,6 @@
 // vorex-host: the demo host application of the Vorex module.
 #include "host/BatchPrint.h"
+#include "host/DemoFailures.h"
 #include "host/DemoDatabase.h"
 #include "host/HostFretesScreen.h"
 #include "host/HostMainWindow.h"
@@ -11,7 +12,9 @@
 #include "platform/db/Variant.h"
 #include "platform/soap/RegistryTools.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QProcess>
 #include <QDir>
 #include <QLocale>
 #include <QMessageBox>
@@ -47,6 +50,31 @@ void grabNextModal(vx::host::Tour& tour, const QString& name) {
     timer->start();
 }
 
+// Grabs the accounting-inconsistency screen, prints its report (to a PDF, the
+// tour having no printer) and keeps the report's first page as a picture.
+void grabInconsistencies(vx::host::Tour& tour) {
+    auto* timer = new QTimer;  // deletes itself below
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, [timer, &tour] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        timer->stop();
+        timer->deleteLater();
+        tour.shoot(*modal, QStringLiteral("05-accounting-inconsistencies"));
+        qputenv("VOREX_REPORT_PDF_DIR", tour.dir().toLocal8Bit());
+        if (auto* print = modal->findChild<QAbstractButton*>(QStringLiteral("B_Imprime"))) print->click();
+        qunsetenv("VOREX_REPORT_PDF_DIR");
+        const QString pdf = QDir(tour.dir()).filePath(QStringLiteral("Relação Inconsistências Contabilização.pdf"));
+        const QString page = QDir(tour.dir()).filePath(QStringLiteral("06-accounting-inconsistency-report"));
+        if (QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                                                           QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                           QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, page}) == 0)
+            tour.add(page + QStringLiteral(".png"));
+        modal->close();
+    });
+    timer->start();
+}
+
 void runTour(vx::host::HostMainWindow& window, const QString& dir) {
     vx::host::Tour tour(dir);
     tour.shoot(window, QStringLiteral("01-main-window"));
@@ -65,6 +93,11 @@ void runTour(vx::host::HostMainWindow& window, const QString& dir) {
         window.printBills(layout);
     }
     fretes.close();
+    // A server error translated by the module's error dialog, then a refusal of the online accounting.
+    grabNextModal(tour, QStringLiteral("04-error-dialog"));
+    window.runDemo(vx::host::provokeServerError);
+    grabInconsistencies(tour);
+    window.runDemo(vx::host::provokeOnlineAccountingFailure);
     window.close();
     for (const QString& f : tour.files()) std::printf("%s\n", f.toLocal8Bit().constData());
 }

@@ -153,3 +153,22 @@ TEST(DataGrid, SelectionIsKeptInRowOrderAndTheCursorFollows) {
                       QPoint(grid.horizontalHeader()->sectionPosition(0) + 5, 5));
     EXPECT_EQ(titles, QStringList{QStringLiteral("DESCRICAO")});
 }
+
+TEST(ExceptionRouting, ApplicationWideFailuresReachTheLastInstalledHandler) {
+    EXPECT_THROW(vx::ui::guardedApplicationWide([] { throw vx::Exception(QStringLiteral("sem tratador")); }),
+                 vx::Exception);
+    QStringList handled;
+    {
+        ScriptedApp s;
+        EXPECT_EQ(vx::ui::Application::handlerOwner(), nullptr);
+        s.app.setOnException([&](const std::exception& e) { handled << QString::fromLocal8Bit(e.what()); });
+        EXPECT_EQ(vx::ui::Application::handlerOwner(), &s.app);
+        vx::ui::guardedApplicationWide([] { throw vx::EDatabaseError("ORA-00054: resource busy"); });
+        vx::ui::guardedApplicationWide([] { throw vx::EAbort(); });
+        EXPECT_EQ(handled, QStringList{QStringLiteral("ORA-00054: resource busy")});
+        s.app.setOnException({});
+        EXPECT_EQ(vx::ui::Application::handlerOwner(), nullptr);
+        s.app.setOnException([&](const std::exception&) {});
+    }
+    EXPECT_EQ(vx::ui::Application::handlerOwner(), nullptr);  // gone with its application object
+}
