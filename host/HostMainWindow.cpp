@@ -3,6 +3,7 @@
 #include "host/DemoFailures.h"
 #include "host/HostFretesScreen.h"
 #include "host/HostSession.h"
+#include "host/LookupMenu.h"
 #include "host/PrintExports.h"
 #include "platform/Exception.h"
 
@@ -43,6 +44,10 @@ HostMainWindow::HostMainWindow(HostSession& session, const ModuleLoader& module,
     QAction* accounting = demonstracao_->addAction(QStringLiteral("Falha da &contabilização online"));
     accounting->setObjectName(QStringLiteral("ActionContabilizacaoOnline"));
     connect(accounting, &QAction::triggered, this, [this] { runDemo(provokeOnlineAccountingFailure); });
+
+    pesquisas_ = menuBar()->addMenu(QStringLiteral("&Pesquisas"));
+    pesquisas_->setObjectName(QStringLiteral("MenuPesquisas"));
+    fillLookupMenu(*pesquisas_, *this, [this](const QString& text) { statusBar()->showMessage(text, 10000); });
 
     auto* central = new QLabel(this);  // Qt parent ownership
     central->setAlignment(Qt::AlignCenter);
@@ -96,6 +101,7 @@ void HostMainWindow::runDemo(void (*action)()) {
 void HostMainWindow::refreshMenus() {
     cadastros_->menuAction()->setVisible(!cadastros_->actions().isEmpty());
     conhecimentos_->menuAction()->setVisible(!conhecimentos_->actions().isEmpty());
+    pesquisas_->menuAction()->setVisible(!pesquisas_->actions().isEmpty());
 }
 
 }  // namespace vx::host

@@ -27,6 +27,7 @@ public:
     // Menus that later features fill; a menu shows only once it has an entry.
     QMenu* cadastros() const { return cadastros_; }
     QMenu* conhecimentos() const { return conhecimentos_; }
+    QMenu* pesquisas() const { return pesquisas_; }
     void refreshMenus();
     QMenu* demonstracao() const { return demonstracao_; }
     // Runs a demo action; a failure that no handler took is shown here.
@@ -41,6 +42,7 @@ private:
     TF_Fretes_CTRC* F_Fretes_CTRC = nullptr;
     QMenu* cadastros_;
     QMenu* conhecimentos_;
+    QMenu* pesquisas_;
     QMenu* demonstracao_;
     QLabel* companyLabel_;
     QLabel* logoLabel_;

@@ -6,6 +6,7 @@
 #include "host/HostMainWindow.h"
 #include "host/HostOptions.h"
 #include "host/HostSession.h"
+#include "host/LookupMenu.h"
 #include "host/ModuleLoader.h"
 #include "host/Tour.h"
 #include "platform/Exception.h"
@@ -14,6 +15,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QProcess>
 #include <QDir>
 #include <QLocale>
@@ -25,6 +28,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -44,6 +48,23 @@ void grabNextModal(vx::host::Tour& tour, const QString& name) {
         if (!modal) return;
         timer->stop();
         timer->deleteLater();
+        tour.shoot(*modal, name);
+        modal->close();
+    });
+    timer->start();
+}
+
+// Runs `prepare` on the next modal window, then grabs it to a file and closes it.
+void driveNextModal(vx::host::Tour& tour, const QString& name, std::function<void(QWidget&)> prepare) {
+    auto* timer = new QTimer;  // deletes itself below
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, [timer, &tour, name, prepare = std::move(prepare)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        timer->stop();
+        timer->deleteLater();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        prepare(*modal);
         tour.shoot(*modal, name);
         modal->close();
     });
@@ -75,6 +96,29 @@ void grabInconsistencies(vx::host::Tour& tour) {
     timer->start();
 }
 
+template <typename T>
+T* child(QWidget& w, const char* name) {
+    return w.findChild<T*>(QString::fromLatin1(name));
+}
+
+// The lookups: a word search, and the multi-select lookup with ticks and red inactive rows.
+void tourLookups(vx::host::Tour& tour) {
+    if (!vx::host::moduleForm("F_PesquisaGlobal2")) return;
+    driveNextModal(tour, QStringLiteral("07-lookup-word-search"), [](QWidget& d) {
+        child<QComboBox>(d, "ComboBox2")->setCurrentIndex(0);  // "Contendo"
+        child<QLineEdit>(d, "Word_Search")->setText(QStringLiteral("com"));
+        child<QAbstractButton>(d, "B_Pesquisa")->click();
+    });
+    vx::host::pickRepresentanteByField();
+    driveNextModal(tour, QStringLiteral("08-lookup-multi-select"), [](QWidget& d) {
+        child<QAbstractButton>(d, "chkInativos")->click();  // both states: inactive rows in red
+        for (int row : {1, 2, 4}) QMetaObject::invokeMethod(&d, "toggleTick", Qt::DirectConnection, Q_ARG(int, row));
+    });
+    // Inactive agents first, so that the shot shows some.
+    vx::host::pickRepresentantesForReport(vx::host::LookupDemo::representantesComSelecao() +
+                                          QStringLiteral(" ORDER BY ATIVO, CODIGO_REPRESENTANTE"));
+}
+
 void runTour(vx::host::HostMainWindow& window, const QString& dir) {
     vx::host::Tour tour(dir);
     tour.shoot(window, QStringLiteral("01-main-window"));
@@ -98,6 +142,7 @@ void runTour(vx::host::HostMainWindow& window, const QString& dir) {
     window.runDemo(vx::host::provokeServerError);
     grabInconsistencies(tour);
     window.runDemo(vx::host::provokeOnlineAccountingFailure);
+    tourLookups(tour);
     window.close();
     for (const QString& f : tour.files()) std::printf("%s\n", f.toLocal8Bit().constData());
 }

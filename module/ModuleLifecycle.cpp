@@ -2,6 +2,10 @@
 
 #include "data/ModuleApplication.h"
 #include "data/U_Datamodule_Library.h"
+#include "framework/C_PesquisaGlobal.h"
+#include "framework/C_PesquisaGlobal2.h"
+#include "framework/C_PesquisaGlobal5.h"
+#include "framework/C_PesquisaGlobal5Report.h"
 #include "framework/U_Erro.h"
 #include "platform/db/Variant.h"
 #include "platform/soap/InterfaceRegistry.h"
@@ -21,12 +25,24 @@ std::unique_ptr<vx::ui::Application>& applicationHolder() {
     static std::unique_ptr<vx::ui::Application> holder;
     return holder;
 }
+
+template <typename T>
+void freeShared(T*& reference) {
+    T* object = reference;
+    reference = nullptr;
+    delete object;  // owned by the application object until now (Qt parent ownership)
+}
 }  // namespace
 
 void startUp() {
     auto& holder = applicationHolder();
     if (!holder) holder = std::make_unique<vx::ui::Application>();
     vx::data::ModuleApplication = holder.get();
+    // The shared dialogs, owned by the application object and not shown.
+    vx::framework::F_PesquisaGlobal = holder->createForm<vx::framework::TF_PesquisaGlobal>();
+    vx::framework::F_PesquisaGlobal2 = holder->createForm<vx::framework::TF_PesquisaGlobal2>();
+    vx::framework::F_PesquisaGlobal5 = holder->createForm<vx::framework::TF_PesquisaGlobal5>();
+    vx::framework::F_PesquisaGlobal5Report = holder->createForm<vx::framework::TF_PesquisaGlobal5Report>();
     vx::framework::F_Erro = holder->createForm<vx::framework::TF_Erro>();
     // Owned by the application object, as every shared object of the module.
     vx::data::DataModule_Library = new vx::data::TDataModule_Library(holder.get());  // Qt parent ownership
@@ -36,6 +52,11 @@ void startUp() {
 
 void libExit() {
     if (auto* app = vx::data::ModuleApplication) app->setOnException({});  // the handler's dialog is going away
+    // Each reference is cleared before its object goes.
+    freeShared(vx::framework::F_PesquisaGlobal);
+    freeShared(vx::framework::F_PesquisaGlobal2);
+    freeShared(vx::framework::F_PesquisaGlobal5);
+    // F_PesquisaGlobal5Report stays: its owner, the application object, destroys it at unload.
     if (auto* dialog = vx::framework::F_Erro) {
         vx::framework::F_Erro = nullptr;
         delete dialog;  // Qt parent ownership: the hidden window lets go of it
@@ -59,6 +80,10 @@ void load() {
 }
 
 void unload() {
+    vx::framework::F_PesquisaGlobal = nullptr;
+    vx::framework::F_PesquisaGlobal2 = nullptr;
+    vx::framework::F_PesquisaGlobal5 = nullptr;
+    vx::framework::F_PesquisaGlobal5Report = nullptr;  // destroyed with its owner below
     vx::framework::F_Erro = nullptr;
     vx::data::DataModule_Library = nullptr;
     vx::data::ModuleApplication = nullptr;

@@ -1,6 +1,6 @@
 // The browse form: rights, filtering, title-click sort, row refresh, printing.
 #include "framework/C_FiltroGlobal.h"
-#include "framework/FrameworkFixture.h"
+#include "framework/BrowseFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ TEST(BrowseForm, RightsFromTheServerSetCaptionsItemsAndShortcuts) {
         const char* altera;
     };
     for (const Case& c : {Case{"DEMO", true, true, "&Altera"}, Case{"CONSULTA", false, true, "&Visualiza"}}) {
-        vx::test::FrameworkFixture f(c.user);
+        vx::test::BrowseFixture f(c.user);
         TestTeamsScreen screen;
         int novos = 0;
         QObject::connect(screen.B_Novo, &QToolButton::clicked, &screen, [&] { ++novos; });
@@ -37,7 +37,7 @@ TEST(BrowseForm, RightsFromTheServerSetCaptionsItemsAndShortcuts) {
 }
 
 TEST(BrowseForm, CancellingTheFilterKeepsEverything) {
-    vx::test::FrameworkFixture f;
+    vx::test::BrowseFixture f;
     TestTeamsScreen screen;
     screen.show();
     screen.ULTIMO_CRITERIO_Filtro = QStringLiteral(" \"ID_EQUIPE_VENDA\" > 1");
@@ -57,7 +57,7 @@ TEST(BrowseForm, CancellingTheFilterKeepsEverything) {
 }
 
 TEST(BrowseForm, FilterOkReopensAndACaseOnlyDifferenceDoesNothing) {
-    vx::test::FrameworkFixture f;
+    vx::test::BrowseFixture f;
     TestTeamsScreen screen;
     screen.show();
     vx::test::whenModal([](QWidget* w) {
@@ -89,7 +89,7 @@ TEST(BrowseForm, FilterOkReopensAndACaseOnlyDifferenceDoesNothing) {
 }
 
 TEST(BrowseForm, ThreeTitleClicksSortUpDownUpOverTheInitialTextOnce) {
-    vx::test::FrameworkFixture f;
+    vx::test::BrowseFixture f;
     TestTeamsScreen screen;
     screen.show();
     QStringList firstRows;
@@ -118,7 +118,7 @@ TEST(BrowseForm, ThreeTitleClicksSortUpDownUpOverTheInitialTextOnce) {
 }
 
 TEST(BrowseForm, RowRefreshReadsTheRowAgainOrChangesNothing) {
-    vx::test::FrameworkFixture f;
+    vx::test::BrowseFixture f;
     TestTeamsScreen screen;
     screen.show();
     screen.Q_Teste->setRecNo(2);
@@ -139,7 +139,7 @@ TEST(BrowseForm, RowRefreshReadsTheRowAgainOrChangesNothing) {
 }
 
 TEST(BrowseForm, PrintingWithoutAGridDoesNothingAndEnterMovesOn) {
-    vx::test::FrameworkFixture f;
+    vx::test::BrowseFixture f;
     TestTeamsScreen screen;
     screen.show();
     screen.B_PrintClick();

@@ -1,7 +1,7 @@
 // The filter dialog: value formatting by field class, pattern and period
 // buttons, the sort list, and the OK step with the database's check.
 #include "framework/C_FiltroGlobal.h"
-#include "framework/FrameworkFixture.h"
+#include "framework/BrowseFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ struct DateSettings {
     ~DateSettings() { vx::db::FormatSettings::current() = saved; }
 };
 
-struct FilterFixture : vx::test::FrameworkFixture {
+struct FilterFixture : vx::test::BrowseFixture {
     DateSettings dates;
     FilterFixture() {
         q = fx.query({QStringLiteral("SELECT E.ID_EQUIPE_VENDA, E.CODIGO_EQUIPE_VENDA, E.DESCRICAO, U.DATA_CADASTRO "
@@ -165,7 +165,7 @@ TEST(FilterDialog, TheOkStepBuildsChecksAndRefuses) {
         EXPECT_TRUE(f.boxes->shown().empty());
     }
     // The filtered statement really filters, quotes and all.
-    vx::test::FrameworkFixture g;
+    vx::test::BrowseFixture g;
     g.fx.connection().execute("UPDATE VOREX_VEN.EQUIPE_VENDA SET DESCRICAO = 'D''AGUA' WHERE ID_EQUIPE_VENDA = 2");
     auto q = g.fx.query({QStringLiteral("SELECT * FROM VOREX_VEN.EQUIPE_VENDA")});
     q->open();

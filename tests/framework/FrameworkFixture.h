@@ -1,23 +1,25 @@
 #pragma once
-// The module's application object with scripted boxes, the sales fixture on
-// "Data_Base", and a small browse screen over the teams table.
+// The module's application object with scripted boxes and a failure log, a
+// sales fixture database under "Data_Base", and a driver for modal forms.
 
 #include "data/ModuleApplication.h"
-#include "framework/C_EntryGrid2.h"
-#include "platform/Exception.h"
-#include "platform/ui/DataSource.h"
 #include "db/Fixture.h"
+#include "platform/Exception.h"
+#include "platform/ui/Application.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLayout>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace vx::test {
 
-struct FrameworkFixture {
-    explicit FrameworkFixture(const std::string& user = "DEMO") : fx(user) {
+class FrameworkFixture : public ::testing::Test {
+protected:
+    FrameworkFixture() {
         auto scripted = std::make_unique<vx::ui::ScriptedDialogs>();
         boxes = scripted.get();
         app.setDialogs(std::move(scripted));
@@ -27,61 +29,35 @@ struct FrameworkFixture {
         });
         vx::data::ModuleApplication = &app;
     }
-    ~FrameworkFixture() { vx::data::ModuleApplication = nullptr; }
+    ~FrameworkFixture() override { vx::data::ModuleApplication = nullptr; }
+
+    // Runs `action` on the next modal form once it shows (polled); a watchdog
+    // closes any modal form left open so that a failing test cannot hang.
+    void whenModal(std::function<void(QWidget&)> action) {
+        auto* poll = new QTimer(&app);  // Qt parent ownership
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, action = std::move(action), this]() mutable {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible()) return;
+            poll->stop();
+            poll->deleteLater();
+            ++modalsSeen;
+            action(*modal);
+        });
+        poll->start();
+        QTimer::singleShot(8000, &app, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "a modal form was left open: " << modal->objectName().toStdString();
+                modal->hide();
+            }
+        });
+    }
 
     vx::ui::Application app;
     vx::ui::ScriptedDialogs* boxes = nullptr;
     QStringList failures;
-    SalesFixture fx;
+    int modalsSeen = 0;
+    SalesFixture db;
 };
-
-// A list screen as the derived screens build it.
-class TestTeamsScreen : public vx::framework::TF_EntryGrid2 {
-public:
-    explicit TestTeamsScreen(const QString& sql = QStringLiteral(
-                                 "SELECT ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, DESCRICAO FROM VOREX_VEN.EQUIPE_VENDA"))
-        : TF_EntryGrid2(nullptr) {
-        setWindowTitle(QStringLiteral("Equipes de Teste"));
-        FormCreate();
-        Q_Teste = new vx::db::Query(this);  // Qt parent ownership
-        Q_Teste->setObjectName(QStringLiteral("Q_Teste"));
-        Q_Teste->setDatabaseName(QStringLiteral("Data_Base"));
-        Q_Teste->setSQLText(sql);
-        Q_Teste->setCachedUpdates(true);
-        Upd_Teste = new vx::db::UpdateSQL(this);  // Qt parent ownership
-        Q_Teste->setUpdateObject(Upd_Teste);
-        Upd_Teste->modifySQL = {QStringLiteral(
-            "UPDATE VOREX_VEN.EQUIPE_VENDA SET DESCRICAO = :DESCRICAO WHERE ID_EQUIPE_VENDA = :OLD_ID_EQUIPE_VENDA")};
-        MainTable = Q_Teste;
-        DS_Teste = new vx::ui::DataSource(this, Q_Teste);  // Qt parent ownership
-        DBGrid1 = new vx::ui::DBGrid(ClientArea);           // Qt parent ownership
-        DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-        DBGrid1->setDataSource(DS_Teste);
-        ClientArea->layout()->addWidget(DBGrid1);
-        DBGrid1->onTitleClick = [this](const vx::ui::GridColumn& c) { OnCliqueTitulo(*DBGrid1, c); };
-    }
-    vx::db::Query* Q_Teste;
-    vx::db::UpdateSQL* Upd_Teste;
-    vx::ui::DataSource* DS_Teste;
-    vx::ui::DBGrid* DBGrid1;
-};
-
-// Runs `step` on the next modal window that opens (polling), then lets `body` run.
-inline void whenModal(const std::function<void(QWidget*)>& step) {
-    auto* timer = new QTimer(qApp);  // Qt parent ownership; deletes itself below
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            step(w);
-        }
-    });
-    timer->start();
-    // Watchdog: a leftover modal is closed so that a failing test cannot hang.
-    QTimer::singleShot(10000, qApp, [] {
-        if (QWidget* w = QApplication::activeModalWidget()) w->close();
-    });
-}
 
 }  // namespace vx::test

@@ -1,6 +1,6 @@
 // The listings: column placement, alignment, the turn to landscape with the
 // footer moved, columns too wide left out, the logo once, and the CSV form.
-#include "framework/FrameworkFixture.h"
+#include "framework/BrowseFixture.h"
 #include "framework/ListingPreview.h"
 #include "framework/U_Listagem.h"
 #include "framework/U_Listagem5.h"
@@ -16,7 +16,7 @@ using vx::framework::TF_Listagem5;
 
 namespace {
 
-struct GridFixture : vx::test::FrameworkFixture {
+struct GridFixture : vx::test::BrowseFixture {
     GridFixture() {
         q = fx.query({QStringLiteral("SELECT ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, DESCRICAO, AGENDA_CARREGAMENTO "
                                      "FROM VOREX_VEN.EQUIPE_VENDA ORDER BY 1")});

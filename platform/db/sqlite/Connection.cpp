@@ -192,6 +192,9 @@ Connection::~Connection() {
 void Connection::bootstrap() {
     sqlite3_busy_timeout(db_, 10000);
     sqlite3_extended_result_codes(db_, 1);
+    // A double-quoted name is an identifier, never a string: an unknown column is an error, as on the server.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     execRaw(db_, "PRAGMA foreign_keys = ON");
     execRaw(db_, "PRAGMA case_sensitive_like = ON");
     if (path_ != ":memory:" && !path_.empty()) execRaw(db_, "PRAGMA journal_mode = WAL");
