@@ -72,6 +72,8 @@ private:
         s.timer->stop();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) boxes_ << box->text();
         clock_.restart();
+        // As a window manager does: the window that opens becomes the active one.
+        QApplication::setActiveWindow(modal);
         s.run(*modal);
     }
     void watch() {
