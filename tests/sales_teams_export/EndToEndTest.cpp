@@ -119,7 +119,9 @@ TEST_F(EndToEnd, NewTeamMembersUsersFilterSortCopyAndDelete) {
             const QRect cell = users->visualRect(users->model()->index(row, 1));
             QTest::mouseClick(users->viewport(), Qt::LeftButton, {}, cell.center());
 
-            QTest::keyClick(&detail, Qt::Key_S, Qt::ControlModifier);  // save and close
+            QApplication::setActiveWindow(&detail);  // back from the lookup, as the window manager does
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);  // save and close
+            EXPECT_FALSE(detail.isVisible());
         });
         QTest::keyClick(grid, Qt::Key_Insert);
         EXPECT_EQ(seen(team(900, "(select u.visualiza_pedido_equipe from vorex_ven.equipe_venda_usuario u where "
