@@ -26,6 +26,7 @@ namespace {
 constexpr int kTeams = 100000;
 constexpr int kMembers = 1000;
 constexpr int kScreenful = 20;
+constexpr int kSourceTeam = 10000001;  // the key of the first team, the one copied
 const char* kRolePassword = "BENCHROLEPASSWORD0123456789AB";
 
 struct TeamBench {
@@ -41,10 +42,12 @@ struct TeamBench {
         vx::dbserver::createDatabase(path, kRolePassword);
         connection = std::make_shared<vx::db::sqlite::Connection>(vx::db::sqlite::Connection::Options{path, "DEMO", false});
         connection->startTransaction();
+        // Keys far above the sequence's values: the screen's copies take theirs from it.
         for (int i = 1; i <= kTeams; ++i)
             connection->execute("INSERT INTO VOREX_VEN.EQUIPE_VENDA (ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, DESCRICAO) "
-                                "VALUES (:I, :I, :D)",
-                                {{"I", vx::db::Variant(i), vx::db::FieldType::Float},
+                                "VALUES (:K, :I, :D)",
+                                {{"K", vx::db::Variant(kSourceTeam - 1 + i), vx::db::FieldType::Float},
+                                 {"I", vx::db::Variant(i), vx::db::FieldType::Float},
                                  {"D", vx::db::Variant("EQUIPE " + std::to_string(i)), vx::db::FieldType::String}});
         // Team 1: 1,000 managers and supervisors, 1,000 users.
         for (int i = 1; i <= kMembers; ++i) {
@@ -54,15 +57,16 @@ struct TeamBench {
                                  {"N", vx::db::Variant("Agente " + std::to_string(i)), vx::db::FieldType::String},
                                  {"T", vx::db::Variant(i % 2 ? "G" : "S"), vx::db::FieldType::String}});
             connection->execute("INSERT INTO VOREX_VEN.EQUIPE_VENDA_MEMBRO (ID_EQUIPE_VENDA_MEMBRO, ID_EQUIPE_VENDA, "
-                                "CODIGO_REPRESENTANTE) VALUES (VOREX_VEN.SQ_EQUIPE_VENDA_MEMBRO.NEXTVAL, 1, :I)",
-                                {{"I", vx::db::Variant(i), vx::db::FieldType::Float}});
+                                "CODIGO_REPRESENTANTE) VALUES (VOREX_VEN.SQ_EQUIPE_VENDA_MEMBRO.NEXTVAL, :T, :I)",
+                                {{"I", vx::db::Variant(i), vx::db::FieldType::Float},
+                                 {"T", vx::db::Variant(kSourceTeam), vx::db::FieldType::Float}});
             connection->execute("INSERT INTO VOREX_VEN.EQUIPE_VENDA_USUARIO (ID_EQUIPE_VENDA_USUARIO, ID_EQUIPE_VENDA, "
                                 "USERNAME, VISUALIZA_PEDIDO_EQUIPE) VALUES (VOREX_VEN.SQ_EQUIPE_VENDA_USUARIO.NEXTVAL, "
-                                "1, :U, 0)",
-                                {{"U", vx::db::Variant("USUARIO" + std::to_string(i)), vx::db::FieldType::String}});
+                                ":T, :U, 0)",
+                                {{"U", vx::db::Variant("USUARIO" + std::to_string(i)), vx::db::FieldType::String},
+                                 {"T", vx::db::Variant(kSourceTeam), vx::db::FieldType::Float}});
         }
         connection->commit();
-        connection->execute("SELECT VOREX_VEN.SQ_EQUIPE_VENDA.NEXTVAL FROM DUAL WHERE 1 = 0");
         handle = vx::db::Session::defaultSession().registerConnection(connection);
         dataBase = std::make_unique<vx::db::Database>();
         dataBase->setDatabaseName(QStringLiteral("Data_Base"));
@@ -124,7 +128,7 @@ void BM_Screen_CopyTeam(benchmark::State& state) {
         q->paramByName(QStringLiteral("n_id_equipe_venda")).setAsFloat(key);
         q->paramByName(QStringLiteral("codigo_equipe_venda")).setAsFloat(bench().nextCode++);
         q->paramByName(QStringLiteral("descricao")).setAsString(QStringLiteral("COPIA"));
-        q->paramByName(QStringLiteral("id_equipe_venda")).setAsFloat(1);
+        q->paramByName(QStringLiteral("id_equipe_venda")).setAsFloat(kSourceTeam);
         q->execSQL();
     }
 }
@@ -142,17 +146,17 @@ void BM_Raw_CopyTeam(benchmark::State& state) {
             "UPDATE RAW_SEQ SET VALUE = VALUE + 1 WHERE NAME = 'T';"
             "INSERT INTO VOREX_VEN__EQUIPE_VENDA (ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, DESCRICAO, AGENDA_CARREGAMENTO, "
             "ID_GRUPO_REGIAO_VENDA) SELECT (SELECT VALUE FROM RAW_SEQ WHERE NAME = 'T'), " + code +
-            ", 'COPIA', AGENDA_CARREGAMENTO, ID_GRUPO_REGIAO_VENDA FROM VOREX_VEN__EQUIPE_VENDA WHERE ID_EQUIPE_VENDA = 1;"
+            ", 'COPIA', AGENDA_CARREGAMENTO, ID_GRUPO_REGIAO_VENDA FROM VOREX_VEN__EQUIPE_VENDA WHERE ID_EQUIPE_VENDA = " + std::to_string(kSourceTeam) + ";"
             "INSERT INTO VOREX_VEN__EQUIPE_VENDA_MEMBRO (ID_EQUIPE_VENDA_MEMBRO, ID_EQUIPE_VENDA, CODIGO_REPRESENTANTE) "
             "SELECT (SELECT VALUE FROM RAW_SEQ WHERE NAME = 'M') + ROW_NUMBER() OVER (), (SELECT VALUE FROM RAW_SEQ WHERE "
             "NAME = 'T'), E1.CODIGO_REPRESENTANTE FROM VOREX_VEN__EQUIPE_VENDA_MEMBRO E1, VOREX_FIN__REPRESENTANTE R "
             "WHERE R.CODIGO_REPRESENTANTE = E1.CODIGO_REPRESENTANTE AND R.TIPO_AGENTE IN ('G','S') AND "
-            "E1.ID_EQUIPE_VENDA = 1;"
+            "E1.ID_EQUIPE_VENDA = " + std::to_string(kSourceTeam) + ";"
             "UPDATE RAW_SEQ SET VALUE = VALUE + changes() WHERE NAME = 'M';"
             "INSERT INTO VOREX_VEN__EQUIPE_VENDA_USUARIO (ID_EQUIPE_VENDA_USUARIO, ID_EQUIPE_VENDA, USERNAME, "
             "VISUALIZA_PEDIDO_EQUIPE) SELECT (SELECT VALUE FROM RAW_SEQ WHERE NAME = 'U') + ROW_NUMBER() OVER (), "
             "(SELECT VALUE FROM RAW_SEQ WHERE NAME = 'T'), USERNAME, VISUALIZA_PEDIDO_EQUIPE FROM "
-            "VOREX_VEN__EQUIPE_VENDA_USUARIO E1 WHERE E1.ID_EQUIPE_VENDA = 1 AND EXISTS (SELECT 1 FROM "
+            "VOREX_VEN__EQUIPE_VENDA_USUARIO E1 WHERE E1.ID_EQUIPE_VENDA = " + std::to_string(kSourceTeam) + " AND EXISTS (SELECT 1 FROM "
             "VOREX_VEN__EQUIPE_VENDA_MEMBRO E2, VOREX_FIN__REPRESENTANTE R WHERE R.CODIGO_REPRESENTANTE = "
             "E2.CODIGO_REPRESENTANTE AND R.TIPO_AGENTE IN ('G','S') AND E2.ID_EQUIPE_VENDA = E1.ID_EQUIPE_VENDA);"
             "UPDATE RAW_SEQ SET VALUE = VALUE + changes() WHERE NAME = 'U';"
@@ -177,6 +181,8 @@ BENCHMARK(BM_Screen_CopyTeam)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    vx::ui::Application moduleApp;  // the module's application object: owner of its forms
+    vx::data::ModuleApplication = &moduleApp;
     benchmark::Initialize(&argc, argv);
     bench();  // build the data before timing
     vx::bench::RatioReporter reporter;
@@ -184,5 +190,6 @@ int main(int argc, char** argv) {
     reporter.printRatio("team_screen_first_paint_100k", "BM_Screen_OpenToFirstPaint", "BM_Raw_FirstScreenful");
     reporter.printRatio("team_copy_1000_members_users", "BM_Screen_CopyTeam", "BM_Raw_CopyTeam");
     benchmark::Shutdown();
+    vx::data::ModuleApplication = nullptr;
     return 0;
 }
