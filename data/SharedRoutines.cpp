@@ -127,4 +127,16 @@ void ReorganizaToolBar(vx::ui::ToolBar* toolBar) {
     }
 }
 
+QString MensagemErroServidor(const QString& raw) {
+    try {
+        auto q = newQuery({QStringLiteral("select vorex.pkg_erro.mensagem_erro(:1) mensagem from dual")});
+        q->paramByName(QStringLiteral("1")).setAsString(raw);
+        q->open();
+        const QString text = q->fieldByName(QStringLiteral("mensagem")).asString();
+        return text.isEmpty() ? raw : text;
+    } catch (const std::exception&) {
+        return raw;
+    }
+}
+
 }  // namespace vx::data

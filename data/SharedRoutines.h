@@ -25,4 +25,8 @@ vx::db::DateTime GetDataServidor();
 bool RegistroAlterado(vx::db::Query* dataSet);
 void ReorganizaToolBar(vx::ui::ToolBar* toolBar);
 
+// The server's message for a raw failure text (the one the error dialog
+// shows); the raw text itself when the server cannot be asked.
+QString MensagemErroServidor(const QString& raw);
+
 }  // namespace vx::data

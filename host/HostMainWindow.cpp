@@ -27,6 +27,14 @@ HostMainWindow::HostMainWindow(HostSession& session, const ModuleLoader& module,
     connect(sair, &QAction::triggered, this, &QWidget::close);
     cadastros_ = menuBar()->addMenu(QStringLiteral("&Cadastros"));
     cadastros_->setObjectName(QStringLiteral("MenuCadastros"));
+    if (module_.symbol("ex_equipe")) {
+        QAction* modal = cadastros_->addAction(QStringLiteral("&Equipe de Vendas"));
+        modal->setObjectName(QStringLiteral("ActionEquipe"));
+        connect(modal, &QAction::triggered, this, [this] { openSalesTeams(true); });
+        QAction* modeless = cadastros_->addAction(QStringLiteral("Equipe de Vendas (&não modal)"));
+        modeless->setObjectName(QStringLiteral("ActionEquipeNaoModal"));
+        connect(modeless, &QAction::triggered, this, [this] { openSalesTeams(false); });
+    }
     conhecimentos_ = menuBar()->addMenu(QStringLiteral("Conhecimentos (CTRC)"));
     conhecimentos_->setObjectName(QStringLiteral("MenuConhecimentos"));
     if (module_.symbol("ex_Impressao_Frete_CTRC_Castelvo")) {
@@ -92,6 +100,16 @@ void HostMainWindow::printBills(const QString& layout) {
 void HostMainWindow::runDemo(void (*action)()) {
     try {
         action();
+    } catch (const vx::Exception& e) {
+        QMessageBox::critical(this, windowTitle(), e.message());
+    } catch (const std::exception& e) {
+        QMessageBox::critical(this, windowTitle(), QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void HostMainWindow::openSalesTeams(bool modal) {
+    try {
+        salesTeamExport(module_)(0, modal ? 1 : 0);
     } catch (const vx::Exception& e) {
         QMessageBox::critical(this, windowTitle(), e.message());
     } catch (const std::exception& e) {

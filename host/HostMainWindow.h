@@ -23,6 +23,8 @@ public:
     HostFretesScreen& freightScreen();
     // Prints the bills selected on the freight screen through the module.
     void printBills(const QString& layout);
+    // Opens the module's sales-team screen, modally (after its clock check) or not.
+    void openSalesTeams(bool modal);
 
     // Menus that later features fill; a menu shows only once it has an entry.
     QMenu* cadastros() const { return cadastros_; }

@@ -12,4 +12,10 @@ PrintExport printExport(const ModuleLoader& module, const QString& layout) {
     return fn;
 }
 
+SalesTeamExport salesTeamExport(const ModuleLoader& module) {
+    auto* fn = reinterpret_cast<SalesTeamExport>(module.symbol("ex_equipe"));
+    if (!fn) throw std::runtime_error("the module lacks ex_equipe");
+    return fn;
+}
+
 }  // namespace vx::host

@@ -8,6 +8,7 @@
 #include "host/HostSession.h"
 #include "host/LookupMenu.h"
 #include "host/ModuleLoader.h"
+#include "host/SalesTeamTour.h"
 #include "host/Tour.h"
 #include "platform/Exception.h"
 #include "platform/db/Variant.h"
@@ -144,6 +145,7 @@ void runTour(vx::host::HostMainWindow& window, const QString& dir) {
     grabInconsistencies(tour);
     window.runDemo(vx::host::provokeOnlineAccountingFailure);
     tourLookups(tour);
+    salesTeamTour(tour, window);
     window.close();
     for (const QString& f : tour.files()) std::printf("%s\n", f.toLocal8Bit().constData());
 }

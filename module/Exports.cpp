@@ -5,9 +5,13 @@
 #include "platform/Exception.h"
 #include "freight_print/U_Impressao_Frete_CTRC_Castelvo.h"
 #include "freight_print/U_Impressao_Frete_CTRC_Dunmora.h"
+#include "module/ClockCheck.h"
 #include "module/ModuleLifecycle.h"
+#include "data/SharedRoutines.h"
+#include "sales_teams/U_Equipe.h"
 
 #include <cstdint>
+#include <memory>
 
 #define VOREX_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -45,6 +49,28 @@ VOREX_EXPORT void DBSync(std::int32_t /*ignored*/, std::uint32_t hostHandle, std
 
 // Frees the shared objects; the host unloads the module next.
 VOREX_EXPORT void LibExit() { vx::module::libExit(); }
+
+// Opens the sales-team screen. A modal screen is shown only when the local
+// clock is within 3 hours of the server's, and is freed when it closes; a
+// modeless one lives until the module is unloaded.
+VOREX_EXPORT void ex_equipe(std::int32_t /*ignored*/, std::uint8_t modal) {
+    using vx::sales::F_Equipe;
+    using vx::sales::TF_Equipe;
+    auto& app = vx::data::moduleApplication();
+    F_Equipe = app.createForm<TF_Equipe>();
+    const vx::db::DateTime server = vx::data::GetDataServidor();
+    const vx::db::DateTime local = vx::db::nowLocal();
+    if (!modal) {
+        F_Equipe->show();
+        return;
+    }
+    const std::unique_ptr<TF_Equipe> form(F_Equipe);
+    if (vx::module::clockDiffersFromServer(server, local))
+        app.message(vx::ui::MessageKind::Warning, vx::ui::Buttons::Ok,
+                    QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+    else
+        form->exec();
+}
 
 // Print the bills selected on the host's freight-bill screen; the argument is
 // the address of the host's variable that refers to that screen, passed on unchanged.

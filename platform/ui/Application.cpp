@@ -25,8 +25,8 @@ Application::Application() : dialogs_(std::make_unique<QtDialogs>()) {
 }
 
 Application::~Application() {
-    if (current_ == this) current_ = previous_;
     if (handlerOwner_ == this) handlerOwner_ = nullptr;
+    if (current_ == this) current_ = previous_;
     hidden_.reset();  // destroys the forms it owns
     // Children (data module, ...) go now, before ownApp_; one at a time, as a
     // child's destructor may take others with it.

@@ -84,6 +84,19 @@ void guarded(Application& app, F&& body) {
     }
 }
 
+// Runs `body`; a failure reaches the application-wide handler of the process
+// (see Application::handlerOwner), or propagates when none is installed.
+template <typename F>
+void guardedApplicationWide(F&& body) {
+    try {
+        body();
+    } catch (...) {
+        Application* owner = Application::handlerOwner();
+        if (!owner) throw;
+        owner->handleCurrentException();
+    }
+}
+
 // Hands the failure being handled to the live application object (see
 // Application::current); without one it is written to the log. For handlers
 // the platform runs inside Qt's event loop.
@@ -98,19 +111,6 @@ bool guardedCall(F&& body) {
     } catch (...) {
         routeCurrentException();
         return false;
-    }
-}
-
-// Runs `body`; a failure reaches the application-wide handler of the process
-// (see Application::handlerOwner), or propagates when none is installed.
-template <typename F>
-void guardedApplicationWide(F&& body) {
-    try {
-        body();
-    } catch (...) {
-        Application* owner = Application::handlerOwner();
-        if (!owner) throw;
-        owner->handleCurrentException();
     }
 }
 

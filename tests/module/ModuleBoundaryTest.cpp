@@ -67,7 +67,7 @@ TEST(ModuleExports, ExactlyTheHostInterface) {
         const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (parts.size() == 3 && parts[1] != QLatin1String("A")) exported << parts[2];
     }
-    EXPECT_EQ(exported, (QSet<QString>{QStringLiteral("DBSync"), QStringLiteral("LibExit"),
+    EXPECT_EQ(exported, (QSet<QString>{QStringLiteral("DBSync"), QStringLiteral("LibExit"), QStringLiteral("ex_equipe"),
                                        QStringLiteral("ex_Impressao_Frete_CTRC_Castelvo"),
                                        QStringLiteral("ex_impressao_frete_ctrc_dunmora")}));
 }

@@ -1,0 +1,241 @@
+// The sales-team browse, copy dialog and detail form on a real database:
+// what they hold, what a user's clicks and keys do, and what is stored.
+#include "sales_teams/ScreenFixture.h"
+#include "sales_teams/TeamStatements.h"
+#include "sales_teams/U_Equipe.h"
+#include "sales_teams/U_Equipe_Copia.h"
+#include "sales_teams/U_Equipe_Detalhe.h"
+#include "sales_teams_export/ModalDriver.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using namespace vx::test::teams;
+using vx::sales::TF_Equipe;
+using vx::test::ModalDriver;
+using vx::ui::Answer;
+using vx::ui::MessageKind;
+
+class Screens : public vx::test::ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        form_ = app_->createForm<TF_Equipe>();
+        vx::sales::F_Equipe = form_;
+    }
+    void TearDown() override {
+        delete form_;
+        vx::sales::F_Equipe = nullptr;
+        QApplication::processEvents();  // the detail form goes once pending events are handled
+        ScreenFixture::TearDown();
+    }
+    void open() {
+        form_->show();
+        QApplication::setActiveWindow(form_);
+        QApplication::processEvents();
+    }
+    void selectTeam(double key) {
+        ASSERT_TRUE(form_->Q_Equipe->locate(QStringLiteral("ID_EQUIPE_VENDA"), {vx::db::Variant(key)}));
+    }
+    static QString memoOf(QWidget& errorDialog) {
+        auto* memo = errorDialog.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+        return memo ? memo->toPlainText() : QString();
+    }
+
+    TF_Equipe* form_ = nullptr;
+};
+
+TEST_F(Screens, BrowseHoldsItsStatementsAndListsTheTeams) {
+    open();
+    EXPECT_EQ(form_->objectName(), "F_Equipe");
+    EXPECT_EQ(form_->windowTitle(), "Equipe de Vendas");
+    EXPECT_EQ(form_->Q_Equipe->sql(), equipeSelect());
+    EXPECT_EQ(form_->Upd_Equipe->insertSQL, equipeInsert());
+    EXPECT_EQ(form_->Upd_Equipe->modifySQL, equipeModify());
+    EXPECT_EQ(form_->Upd_Equipe->deleteSQL, equipeDelete());
+    ASSERT_NE(vx::sales::F_Equipe_Detalhe, nullptr);
+    const vx::sales::TF_Equipe_Detalhe& d = *vx::sales::F_Equipe_Detalhe;
+    EXPECT_EQ(d.Q_EquipeMembro->sql(), equipeMembroSelect());
+    EXPECT_EQ(d.Upd_Equipe_Membro->insertSQL, equipeMembroInsert());
+    EXPECT_EQ(d.Upd_Equipe_Membro->modifySQL, equipeMembroModify());
+    EXPECT_EQ(d.Upd_Equipe_Membro->deleteSQL, equipeMembroDelete());
+    EXPECT_EQ(d.Q_EquipeUsuario->sql(), equipeUsuarioSelect());
+    EXPECT_EQ(d.Upd_EquipeUsuario->insertSQL, equipeUsuarioInsert());
+    EXPECT_EQ(d.Upd_EquipeUsuario->modifySQL, equipeUsuarioModify());
+    EXPECT_EQ(d.Upd_EquipeUsuario->deleteSQL, equipeUsuarioDelete());
+
+    EXPECT_TRUE(form_->Q_Equipe->active());
+    EXPECT_EQ(form_->Q_Equipe->recordCount(), 3);
+    EXPECT_EQ(form_->DBGrid1->model()->rowCount(), 3);
+    EXPECT_TRUE(form_->B_Print->isEnabled());
+    // The visible buttons stand side by side in tag order.
+    const vx::ui::ToolButton* order[] = {form_->B_Novo,  form_->B_Altera, form_->B_Exclui, form_->B_Filtro,
+                                         form_->B_Print, form_->B_Copiar, form_->B_Sair};
+    for (int i = 1; i < 7; ++i) EXPECT_EQ(order[i]->x(), order[i - 1]->x() + order[i - 1]->width()) << i;
+}
+
+TEST_F(Screens, AHiddenButtonLeavesNoGap) {
+    form_->B_Filtro->hide();
+    open();
+    EXPECT_EQ(form_->B_Print->x(), form_->B_Exclui->x() + form_->B_Exclui->width());
+    EXPECT_EQ(form_->B_Copiar->x(), form_->B_Print->x() + form_->B_Print->width());
+}
+
+TEST_F(Screens, TeamWithoutCodeIsRefusedAndStaysInEdit) {
+    open();
+    ModalDriver driver;
+    QString shownError;
+    driver.when(QStringLiteral("F_Equipe_Detalhe"), [&](QWidget& w) {
+        auto& d = static_cast<vx::sales::TF_Equipe_Detalhe&>(w);
+        QTest::keyClicks(d.DBEdit2, QStringLiteral("SEM CODIGO"));
+        driver.when(QStringLiteral("F_Erro"), [&](QWidget& e) {
+            shownError = memoOf(e);
+            e.close();
+        });
+        d.B_Grava->click();
+        // Still open, the record in insert with what was typed.
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(form_->Q_Equipe->state(), vx::db::DataSetState::Insert);
+        EXPECT_EQ(form_->Q_Equipe->fieldByName(QStringLiteral("DESCRICAO")).asString(), "SEM CODIGO");
+        boxes_->answer(Answer::No);  // "Dados alterados. Deseja gravar o registro?"
+        d.B_Sair->click();
+    });
+    form_->B_Novo->click();
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(shownError, QString::fromUtf8("Atenção! Informe o campo \"Equipe\" "));
+    EXPECT_EQ(seen("select count(*) from vorex_ven.equipe_venda"), "3");
+    // The key was taken when the record was inserted.
+    EXPECT_EQ(seen("select vorex_ven.sq_equipe_venda.nextval from dual"), "5");
+}
+
+TEST_F(Screens, CopyTakesManagersSupervisorsAndUsersAndReopensTheList) {
+    open();
+    selectTeam(1);
+    ModalDriver driver;
+    driver.when(QStringLiteral("F_Equipe_Copia"), [](QWidget& w) {
+        auto& c = static_cast<vx::sales::TF_Equipe_Copia&>(w);
+        QTest::keyClicks(c.edtCodigo, QStringLiteral("5000"));
+        vx::test::typeText(c.edtDescricao, QString::fromUtf8("  cópia sul  "));
+        c.b_Copiar->click();
+    });
+    form_->B_Copiar->click();
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(shownTexts(), QStringList{QString::fromUtf8("Cópia realizada com sucesso.")});
+    EXPECT_EQ(boxes_->shown().at(0).kind, MessageKind::Information);
+    EXPECT_EQ(seen("select descricao || '/' || agenda_carregamento || '/' || id_grupo_regiao_venda from "
+                   "vorex_ven.equipe_venda where codigo_equipe_venda = 5000"),
+              QString::fromUtf8("CÓPIA SUL/SEG-QUA/1"));
+    EXPECT_EQ(seen("select count(*) from vorex_ven.equipe_venda_membro m, vorex_ven.equipe_venda e where "
+                   "m.id_equipe_venda = e.id_equipe_venda and e.codigo_equipe_venda = 5000"),
+              "2");
+    EXPECT_EQ(seen("select count(*) from vorex_ven.equipe_venda_usuario u, vorex_ven.equipe_venda e where "
+                   "u.id_equipe_venda = e.id_equipe_venda and e.codigo_equipe_venda = 5000"),
+              "3");
+    EXPECT_EQ(form_->Q_Equipe->recordCount(), 4);
+    EXPECT_EQ(form_->Q_Equipe->recNo(), 1);
+    EXPECT_EQ(vx::sales::F_Equipe_Copia, nullptr);
+}
+
+TEST_F(Screens, CancelledCopyTakesNoKeyAndAFailingBlockKeepsNothing) {
+    open();
+    selectTeam(1);
+    {
+        ModalDriver driver;
+        driver.when(QStringLiteral("F_Equipe_Copia"), [](QWidget& w) {
+            static_cast<vx::sales::TF_Equipe_Copia&>(w).B_Sair->click();
+        });
+        form_->B_Copiar->click();
+        EXPECT_TRUE(boxes_->shown().empty());
+    }
+    // A user key already taken makes the block's last step fail.
+    db_.db.exec("INSERT INTO VOREX_VEN.EQUIPE_VENDA_USUARIO (ID_EQUIPE_VENDA_USUARIO, ID_EQUIPE_VENDA, USERNAME, "
+                "VISUALIZA_PEDIDO_EQUIPE) VALUES (2, 2, 'ZECA', 0);");
+    const vx::db::Bookmark current = form_->Q_Equipe->bookmark();
+    ModalDriver driver;
+    driver.when(QStringLiteral("F_Equipe_Copia"), [](QWidget& w) {
+        auto& c = static_cast<vx::sales::TF_Equipe_Copia&>(w);
+        QTest::keyClicks(c.edtCodigo, QStringLiteral("6000"));
+        QTest::keyClicks(c.edtDescricao, QStringLiteral("FALHA"));
+        c.b_Copiar->click();
+    });
+    form_->B_Copiar->click();
+    ASSERT_EQ(boxes_->shown().size(), 1u);
+    EXPECT_EQ(boxes_->shown()[0].kind, MessageKind::Warning);
+    EXPECT_EQ(boxes_->shown()[0].text,
+              QString::fromUtf8("Registro já cadastrado. Já existe um registro com estes mesmos dados."));
+    EXPECT_EQ(seen("select count(*) from vorex_ven.equipe_venda where codigo_equipe_venda = 6000"), "0");
+    EXPECT_EQ(seen("select count(*) from vorex_ven.equipe_venda_membro"), "5");
+    // The list was not reopened; the cancelled copy took no key, the failed one took key 4.
+    EXPECT_EQ(form_->Q_Equipe->bookmark(), current);
+    EXPECT_EQ(seen("select vorex_ven.sq_equipe_venda.nextval from dual"), "5");
+}
+
+TEST_F(Screens, MembersAndUsersAreStoredAtOnceAndTheButtonsFollowTheLists) {
+    open();
+    selectTeam(3);
+    ModalDriver driver;
+    driver.when(QStringLiteral("F_Equipe_Detalhe"), [&](QWidget& w) {
+        auto& d = static_cast<vx::sales::TF_Equipe_Detalhe&>(w);
+        EXPECT_EQ(d.pgDados->currentIndex(), 0);
+        EXPECT_TRUE(d.b_adicionaMembro->isEnabled());
+        EXPECT_FALSE(d.b_excluiMembro->isEnabled());
+        EXPECT_TRUE(d.b_excluiUsuario->isEnabled());  // team 3 has user EDU
+
+        // A supervisor found by a search that matches one row, confirmed at once.
+        driver.when(QStringLiteral("F_PesquisaGlobal5"), [](QWidget& lookup) {
+            auto* search = lookup.findChild<QLineEdit*>(QStringLiteral("Word_Search"));
+            QTest::keyClicks(search, QStringLiteral("SUPERVISOR D"));
+            QTest::keyClick(search, Qt::Key_Return);
+        });
+        d.b_adicionaMembro->click();
+        EXPECT_EQ(seen("select codigo_representante from vorex_ven.equipe_venda_membro where id_equipe_venda = 3"), "12");
+        EXPECT_TRUE(d.b_excluiMembro->isEnabled());
+        EXPECT_EQ(d.Q_EquipeMembro->fieldByName(QStringLiteral("TIPO")).asString(), "Supervisor");
+
+        driver.when(QStringLiteral("F_PesquisaGlobal5"), [](QWidget& lookup) {
+            auto* search = lookup.findChild<QLineEdit*>(QStringLiteral("Word_Search"));
+            QTest::keyClicks(search, QStringLiteral("ANA"));
+            QTest::keyClick(search, Qt::Key_Return);
+        });
+        d.b_adicionaUsuario->click();
+        EXPECT_EQ(seen("select visualiza_pedido_equipe from vorex_ven.equipe_venda_usuario where id_equipe_venda = 3 "
+                       "and username = 'ANA'"),
+                  "0");
+
+        boxes_->answer(Answer::Yes);
+        d.b_excluiMembro->click();
+        EXPECT_EQ(seen("select count(*) from vorex_ven.equipe_venda_membro where id_equipe_venda = 3"), "0");
+        EXPECT_FALSE(d.b_excluiMembro->isEnabled());
+        d.b_excluiMembroClick();  // the handler on an empty list (its button is disabled): the warning
+        d.B_Sair->click();
+    });
+    form_->B_Altera->click();
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(shownTexts(), (QStringList{QString::fromUtf8("Deseja realmente excluir o agente Supervisor Dois?"),
+                                         QString::fromUtf8("Nenhum registro encontrado para exclusão!")}));
+}
+
+TEST_F(Screens, DeletingATeamWithMembersShowsTheServersMessageAndDeletesNothing) {
+    open();
+    selectTeam(1);
+    ModalDriver driver;
+    QString shownError;
+    driver.when(QStringLiteral("F_Erro"), [&](QWidget& e) {
+        shownError = memoOf(e);
+        e.close();
+    });
+    boxes_->answer(Answer::Yes);  // "Deseja excluir registro?"
+    QTest::keyClick(form_->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(shownTexts(), QStringList{"Deseja excluir registro?"});
+    EXPECT_EQ(shownError, QString::fromUtf8("Este registro não pode ser excluído, pois possui registros dependentes."));
+    EXPECT_EQ(seen("select count(*) from vorex_ven.equipe_venda"), "3");
+    EXPECT_EQ(form_->Q_Equipe->recordCount(), 3);
+}
+
+}  // namespace
