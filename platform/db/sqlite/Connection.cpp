@@ -403,9 +403,10 @@ void Connection::loadTables() {
          [&](sqlite3_stmt* s) { names.push_back(text(s, 0)); });
     for (const std::string& name : names) {
         Catalog::Columns& columns = catalog_->tables[upper(name)];
+        // The table's name is a string argument (double quotes are identifiers only).
         std::string quoted;
-        for (const char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-        each("SELECT NAME, TYPE FROM PRAGMA_TABLE_INFO(\"" + quoted + "\")",
+        for (const char c : name) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+        each("SELECT NAME, TYPE FROM PRAGMA_TABLE_INFO('" + quoted + "')",
              [&](sqlite3_stmt* s) { columns.emplace_back(upper(text(s, 0)), text(s, 1)); });
     }
     translations_.clear();
