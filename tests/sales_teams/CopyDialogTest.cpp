@@ -62,7 +62,7 @@ TEST_F(CopyDialog, ChecksCodeAndDescriptionBeforeClosingWithOk) {
         }
     }
     // No check takes a team key.
-    EXPECT_EQ(seen("select vorex_ven.sq_equipe_venda.nextval from dual"), "4");
+    EXPECT_EQ(nextOnOwnSession("vorex_ven.sq_equipe_venda"), "4");
 }
 
 TEST_F(CopyDialog, CodeIsShownAsTypedInTheMessageAndCancelCloses) {

@@ -53,6 +53,13 @@ protected:
         const auto rs = observer_->execute(sql);
         return rs.rows.empty() ? QString() : rs.rows[0][0].toString();
     }
+    // The next key of a sequence on the screens' own session: with the
+    // sequence cache, another session starts after this one's block, so only
+    // this session shows whether the screens took a value.
+    QString nextOnOwnSession(const std::string& sequence) {
+        const auto rs = db_.db.connection().execute("select " + sequence + ".nextval from dual");
+        return rs.rows.empty() ? QString() : rs.rows[0][0].toString();
+    }
     QStringList shownTexts() const {
         QStringList out;
         for (const auto& s : boxes_->shown()) out << s.text;

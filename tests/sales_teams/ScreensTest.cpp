@@ -111,7 +111,7 @@ TEST_F(Screens, TeamWithoutCodeIsRefusedAndStaysInEdit) {
     EXPECT_EQ(shownError, QString::fromUtf8("Atenção! Informe o campo \"Equipe\" "));
     EXPECT_EQ(seen("select count(*) from vorex_ven.equipe_venda"), "3");
     // The key was taken when the record was inserted.
-    EXPECT_EQ(seen("select vorex_ven.sq_equipe_venda.nextval from dual"), "5");
+    EXPECT_EQ(nextOnOwnSession("vorex_ven.sq_equipe_venda"), "5");
 }
 
 TEST_F(Screens, CopyTakesManagersSupervisorsAndUsersAndReopensTheList) {
@@ -173,7 +173,7 @@ TEST_F(Screens, CancelledCopyTakesNoKeyAndAFailingBlockKeepsNothing) {
     EXPECT_EQ(seen("select count(*) from vorex_ven.equipe_venda_membro"), "5");
     // The list was not reopened; the cancelled copy took no key, the failed one took key 4.
     EXPECT_EQ(form_->Q_Equipe->bookmark(), current);
-    EXPECT_EQ(seen("select vorex_ven.sq_equipe_venda.nextval from dual"), "5");
+    EXPECT_EQ(nextOnOwnSession("vorex_ven.sq_equipe_venda"), "5");
 }
 
 TEST_F(Screens, MembersAndUsersAreStoredAtOnceAndTheButtonsFollowTheLists) {
