@@ -1,6 +1,7 @@
 // The demo host's freight-bill screen as a user meets it: the money column in
 // the locale's form, the last column taking the rest of the view, a window
 // that fits a 1024-pixel display and a hint when the period runs backwards.
+#include "platform/db/Variant.h"
 #include "freight_print/FreightFixture.h"
 
 #include <QHeaderView>
@@ -16,13 +17,23 @@ using vx::test::FreightFixture;
 
 class BrazilianLocale {
 public:
-    BrazilianLocale() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
-    ~BrazilianLocale() { QLocale::setDefault(saved_); }
+    // The user's locale and the format settings taken from it, as the host
+    // sets them up at start.
+    BrazilianLocale() {
+        const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+        QLocale::setDefault(brazil);
+        vx::db::FormatSettings::current() = vx::db::FormatSettings::fromLocale(brazil);
+    }
+    ~BrazilianLocale() {
+        QLocale::setDefault(saved_);
+        vx::db::FormatSettings::current() = savedFormats_;
+    }
     BrazilianLocale(const BrazilianLocale&) = delete;
     BrazilianLocale& operator=(const BrazilianLocale&) = delete;
 
 private:
     QLocale saved_;
+    vx::db::FormatSettings savedFormats_ = vx::db::FormatSettings::current();
 };
 
 // The text the grid shows in a column for the bill of a given number.
