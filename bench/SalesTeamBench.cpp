@@ -9,10 +9,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/Session.h"
 #include "platform/db/sqlite/Connection.h"
+#include "platform/db/sqlite/OracleFunctions.h"
 #include "sales_teams/U_Equipe.h"
 #include "tests/sales_teams/TeamStatements.h"
 
 #include <benchmark/benchmark.h>
+#include "platform/db/sqlite/OracleFunctions.h"
+
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -136,6 +139,9 @@ void BM_Screen_CopyTeam(benchmark::State& state) {
 void BM_Raw_CopyTeam(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(bench().path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // The schema's column checks call the dialect's check functions: the raw
+    // engine needs them to write into these tables at all.
+    vx::db::sqlite::registerOracleFunctions(db, nullptr);
     sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS RAW_SEQ (NAME TEXT PRIMARY KEY, VALUE INTEGER)", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "INSERT OR IGNORE INTO RAW_SEQ VALUES ('T', 50000000), ('M', 50000000), ('U', 50000000)", nullptr,
                  nullptr, nullptr);
