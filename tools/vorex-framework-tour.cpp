@@ -1,12 +1,11 @@
 // The framework's screens as a user sees them, without a display: a small
 // list screen over the sales teams, its filter dialog with a criterion and a
-// sort list, and the listing preview in portrait and in landscape. Writes
-// PNG files into the given folder.
+// sort list, the listing preview in portrait and in landscape, and the
+// team detail form in consult mode. Writes PNG files into the given folder.
+// The database must exist (the demo host creates it with its role password).
 //
 //   vorex-framework-tour --db var/demo.db --out var/tour
 #include "data/ModuleApplication.h"
-#include "dbserver/Database.h"
-#include "dbserver/DemoData.h"
 #include "framework/C_EntryGrid2.h"
 #include "framework/C_FiltroGlobal.h"
 #include "host/Tour.h"
@@ -14,6 +13,8 @@
 #include "platform/db/Session.h"
 #include "platform/db/sqlite/Connection.h"
 #include "platform/ui/DataSource.h"
+#include "sales_teams/U_Equipe.h"
+#include "sales_teams/U_Equipe_Detalhe.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -88,9 +89,9 @@ int main(int argc, char** argv) {
     try {
         const std::string path = parser.value(QStringLiteral("db")).toStdString();
         if (!QFileInfo::exists(parser.value(QStringLiteral("db")))) {
-            vx::dbserver::createDatabase(path, "TOURROLEPASSWORD");
-            vx::db::sqlite::Connection c({path, "DEMO", false});
-            vx::dbserver::generateDemoData(c, vx::dbserver::DemoOptions{});
+            std::fprintf(stderr, "vorex-framework-tour: %s does not exist; start the demo host once to create it\n",
+                         path.c_str());
+            return 1;
         }
         auto conn = std::make_shared<vx::db::sqlite::Connection>(vx::db::sqlite::Connection::Options{path, "DEMO", false});
         const vx::db::DbHandle handle = vx::db::Session::defaultSession().registerConnection(conn);
@@ -129,6 +130,20 @@ int main(int argc, char** argv) {
             screen.B_PrintClick();
         }
         screen.close();
+
+        // The team detail in consult mode: saving and new records are locked.
+        {
+            vx::sales::TF_Equipe teams;
+            teams.show();
+            if (vx::sales::F_Equipe_Detalhe && teams.Q_Equipe->recordCount() > 0) {
+                onNextModal([&tour](QWidget* w) {
+                    tour.shoot(*w, QStringLiteral("16-team-detail-consult"));
+                    w->close();
+                });
+                vx::sales::F_Equipe_Detalhe->ConsultaRegistro(*teams.Q_Equipe);
+            }
+            teams.close();
+        }
         for (const QString& f : tour.files()) std::printf("%s\n", f.toLocal8Bit().constData());
         vx::data::ModuleApplication = nullptr;
         database.setHandle(0);
