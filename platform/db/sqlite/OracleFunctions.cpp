@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -250,38 +251,56 @@ struct SumState {
     long long count = 0;
 };
 
+// SQLite's aggregate context is only 8-byte aligned and SumState needs 16:
+// the state is copied out of it and back rather than used in place. The
+// context starts zero-filled, which is an empty SumState.
+template <typename F>
+bool withSumState(sqlite3_context* ctx, int bytes, F&& use) {
+    void* raw = sqlite3_aggregate_context(ctx, bytes);
+    if (!raw) return false;
+    SumState s;
+    std::memcpy(&s, raw, sizeof s);
+    use(s);
+    std::memcpy(raw, &s, sizeof s);
+    return true;
+}
+
 void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
     guarded(ctx, [&] {
-        auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
-        if (!s) return sqlite3_result_error_nomem(ctx);
-        if (isNull(argv[0])) return;
-        s->total += numberArg(ctx, argv[0]);
-        ++s->count;
+        const bool ok = withSumState(ctx, sizeof(SumState), [&](SumState& s) {
+            if (isNull(argv[0])) return;
+            s.total += numberArg(ctx, argv[0]);
+            ++s.count;
+        });
+        if (!ok) sqlite3_result_error_nomem(ctx);
     });
 }
 
 void sumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
     guarded(ctx, [&] {
-        auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
-        if (!s || isNull(argv[0])) return;
-        s->total -= numberArg(ctx, argv[0]);
-        --s->count;
+        withSumState(ctx, sizeof(SumState), [&](SumState& s) {
+            if (isNull(argv[0])) return;
+            s.total -= numberArg(ctx, argv[0]);
+            --s.count;
+        });
     });
 }
 
 void sumValue(sqlite3_context* ctx) {
     guarded(ctx, [&] {
-        auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
-        if (!s || s->count == 0) return sqlite3_result_null(ctx);
-        resultNumber(ctx, roundSignificant(static_cast<double>(s->total)));
+        SumState total;
+        if (!withSumState(ctx, 0, [&](SumState& s) { total = s; }) || total.count == 0)
+            return sqlite3_result_null(ctx);
+        resultNumber(ctx, roundSignificant(static_cast<double>(total.total)));
     });
 }
 
 void avgValue(sqlite3_context* ctx) {
     guarded(ctx, [&] {
-        auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
-        if (!s || s->count == 0) return sqlite3_result_null(ctx);
-        resultNumber(ctx, roundSignificant(static_cast<double>(s->total / s->count)));
+        SumState total;
+        if (!withSumState(ctx, 0, [&](SumState& s) { total = s; }) || total.count == 0)
+            return sqlite3_result_null(ctx);
+        resultNumber(ctx, roundSignificant(static_cast<double>(total.total / total.count)));
     });
 }
 
