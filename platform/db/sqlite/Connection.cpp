@@ -54,21 +54,7 @@ std::string uriPath(const std::string& path) {
 
 // CREATE, ALTER or DROP: the tables the rewriter knows may have changed.
 bool changesSchema(const std::string& sql) {
-    std::size_t i = 0;
-    while (i < sql.size()) {
-        if (std::isspace(static_cast<unsigned char>(sql[i]))) {
-            ++i;
-        } else if (sql.compare(i, 2, "/*") == 0) {
-            const auto end = sql.find("*/", i + 2);
-            i = end == std::string::npos ? sql.size() : end + 2;
-        } else if (sql.compare(i, 2, "--") == 0) {
-            const auto end = sql.find('\n', i);
-            i = end == std::string::npos ? sql.size() : end + 1;
-        } else {
-            break;
-        }
-    }
-    const std::string word = upper(sql.substr(i, 6));
+    const std::string word = leadingKeyword(sql);
     return word.rfind("CREATE", 0) == 0 || word.rfind("ALTER", 0) == 0 || word.rfind("DROP", 0) == 0;
 }
 

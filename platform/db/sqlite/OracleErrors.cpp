@@ -42,7 +42,7 @@ std::string upper(std::string s) {
 
 }  // namespace
 
-StatementAction actionOf(const std::string& sql) {
+std::string leadingKeyword(const std::string& sql) {
     std::size_t i = 0;
     while (i < sql.size()) {
         if (std::isspace(static_cast<unsigned char>(sql[i]))) {
@@ -57,7 +57,11 @@ StatementAction actionOf(const std::string& sql) {
             break;
         }
     }
-    const std::string word = upper(sql.substr(i, 6));
+    return upper(sql.substr(i, 6));
+}
+
+StatementAction actionOf(const std::string& sql) {
+    const std::string word = leadingKeyword(sql);
     if (startsWith(word, "INSERT")) return StatementAction::Insert;
     if (startsWith(word, "UPDATE")) return StatementAction::Update;
     if (startsWith(word, "DELETE")) return StatementAction::Delete;

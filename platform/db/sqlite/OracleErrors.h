@@ -11,5 +11,7 @@ enum class StatementAction { Other, Insert, Update, Delete };
 
 std::string oracleMessage(int sqliteCode, const std::string& sqliteMessage, StatementAction action);
 StatementAction actionOf(const std::string& sqliteSql);
+// The first six letters of a statement's first word, in capitals (comments skipped).
+std::string leadingKeyword(const std::string& sql);
 
 }  // namespace vx::db::sqlite
