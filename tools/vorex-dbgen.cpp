@@ -106,17 +106,18 @@ std::optional<Arguments> parseArguments(const QCoreApplication& app)
     return a;
 }
 
-// The settings file first, then the environment.
+// An explicit --settings file first, then the environment (which overrides
+// the default settings file, as for the host), then the default file.
 std::string rolePassword(const Arguments& a)
 {
     std::error_code ec;
     if (a.settingsGiven && !std::filesystem::is_regular_file(a.settings, ec))
         throw std::runtime_error("settings file not found: " + a.settings);
-    std::string password = vx::dbserver::rolePasswordFromSettings(a.settings);
-    if (password.empty()) {
-        if (const char* env = std::getenv(kPasswordVariable))
-            password = env;
-    }
+    std::string password;
+    if (a.settingsGiven) password = vx::dbserver::rolePasswordFromSettings(a.settings);
+    if (password.empty())
+        if (const char* env = std::getenv(kPasswordVariable)) password = env;
+    if (password.empty()) password = vx::dbserver::rolePasswordFromSettings(a.settings);
     if (password.empty())
         throw std::runtime_error("no role password: set RolePassword in the [Database] group of " + a.settings +
                                  " or the environment variable " + kPasswordVariable);
