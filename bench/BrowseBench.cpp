@@ -1,5 +1,7 @@
 // A browse screen over 100,000 rows: opening until the first rows are
-// painted, against reading one screenful with the raw SQLite C API; the
+// painted, against reading one screenful with the raw SQLite C API and
+// against the least a Qt program does to show it (the raw read into a plain
+// item model, painted by a plain table view of the same size); the
 // filter dialog's OK step (check, then reopen) against the raw engine running
 // the same two statements; and the memory of the open dataset against the
 // size of the raw data.
@@ -18,6 +20,8 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -89,6 +93,32 @@ void BM_Raw_FirstScreenful(benchmark::State& state) {
     sqlite3_close(db);
 }
 
+// The raw screenful in a plain model and view, painted as the browse grid is.
+void BM_RawPainted_FirstScreenful(benchmark::State& state) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(bench().path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    for (auto _ : state) {
+        QStandardItemModel model(0, 5);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, kRawSelect, -1, &stmt, nullptr);
+        for (int n = 0; n < kScreenful && sqlite3_step(stmt) == SQLITE_ROW; ++n) {
+            QList<QStandardItem*> row;
+            for (int c = 0; c < 5; ++c) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                row << new QStandardItem(text ? QString::fromUtf8(text) : QString());  // owned by the model
+            }
+            model.appendRow(row);
+        }
+        sqlite3_finalize(stmt);
+        QTableView view;
+        view.resize(630, 300);
+        view.setModel(&model);
+        view.show();
+        benchmark::DoNotOptimize(view.grab());
+    }
+    sqlite3_close(db);
+}
+
 void BM_Browse_OpenUntilPainted(benchmark::State& state) {
     bench();
     for (auto _ : state) {
@@ -142,6 +172,7 @@ void BM_Filter_OkStep(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Raw_FirstScreenful)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawPainted_FirstScreenful)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Browse_OpenUntilPainted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Raw_FilterStatements)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Filter_OkStep)->Unit(benchmark::kMillisecond);
@@ -156,6 +187,7 @@ double memoryRatio() {
         q.setDatabaseName(QStringLiteral("Data_Base"));
         q.setSQL({QString::fromLatin1(kSelect)});
         q.open();
+        q.fetchAll();
         ratio = static_cast<double>(mallinfo2().uordblks - before) / bench().rawBytes;
     }
     return ratio;
@@ -172,7 +204,9 @@ int main(int argc, char** argv) {
     bench();  // build the data before timing
     vx::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("browse_open_first_paint_100k", "BM_Browse_OpenUntilPainted", "BM_Raw_FirstScreenful");
+    reporter.printRatio("browse_open_first_paint_100k", "BM_Browse_OpenUntilPainted", "BM_RawPainted_FirstScreenful");
+    reporter.printRatio("browse_open_first_paint_100k_vs_read_only", "BM_Browse_OpenUntilPainted",
+                        "BM_Raw_FirstScreenful");
     reporter.printRatio("filter_ok_step", "BM_Filter_OkStep", "BM_Raw_FilterStatements");
     std::printf("RATIO browse_memory_100k %.3f\n", memoryRatio());
     vx::data::ModuleApplication = nullptr;

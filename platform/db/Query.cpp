@@ -5,6 +5,7 @@
 #include "platform/db/sqlite/Connection.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vx::db {
 
@@ -115,7 +116,21 @@ public:
         cols_ = cols;
     }
     void row(sqlite3_stmt* stmt, int n) override;
-    // Expression columns have no declared type: their first value decides.
+    // Rows read after the open are announced to the observers.
+    void batchDone() override {
+        const std::size_t count = q_.records_.size();
+        if (!opened_ || count <= announced_) return;
+        q_.eventRow_ = static_cast<int>(announced_);
+        announced_ = count;
+        q_.notify(DataSetEvent::RowsFetched);
+    }
+    // The dataset is open with the rows read so far.
+    void opened() {
+        opened_ = true;
+        announced_ = q_.records_.size();
+    }
+    // Expression columns have no declared type: their first value among the
+    // rows read at open decides.
     void finish() {
         for (std::size_t i = 0; i < cols_.size(); ++i) {
             FieldType t = cols_[i].type;
@@ -139,6 +154,8 @@ public:
 private:
     Query& q_;
     std::vector<sqlite::ColumnInfo> cols_;
+    bool opened_ = false;
+    std::size_t announced_ = 0;
 };
 
 }  // namespace vx::db
@@ -273,19 +290,25 @@ void Query::open() {
     deleted_.clear();
     cells_.clear();
     idsAscending_ = true;
-    Loader loader(*this);
+    loader_ = std::make_unique<Loader>(*this);
     try {
-        conn.execute(sqlText().toStdString(), boundParams(params_), loader);
-        loader.finish();
+        unread_ = conn.openCursor(sqlText().toStdString(), boundParams(params_), *loader_);
+        unread_->fetch(kOpenPacket);
+        loader_->finish();
     } catch (...) {
+        unread_.reset();
+        loader_.reset();
         fields_.clear();
         records_.clear();
         throw;
     }
     if (fields_.empty()) {
+        unread_.reset();
+        loader_.reset();
         records_.clear();
         throw EDatabaseError(QStringLiteral("Query returned no result set"));
     }
+    loader_->opened();
     openOn_ = &db;
     db.registerDataSet(this);
     state_ = DataSetState::Browse;
@@ -304,6 +327,8 @@ void Query::close() {
     if (openOn_) openOn_->unregisterDataSet(this);
     openOn_.clear();
     state_ = DataSetState::Inactive;
+    unread_.reset();
+    loader_.reset();
     fields_.clear();
     records_.clear();
     deleted_.clear();
@@ -409,6 +434,7 @@ void Query::first() {
 void Query::last() {
     checkActive();
     checkBrowseMode();
+    fetchAll();
     cursor_ = static_cast<int>(records_.size()) - 1;
     eof_ = true;
     bof_ = records_.empty();
@@ -426,6 +452,7 @@ void Query::moveBy(int distance) {
         return;
     }
     const int target = cursor_ + distance;
+    if (target >= 0) readTo(static_cast<std::size_t>(target) + 1);
     const int lastIndex = static_cast<int>(records_.size()) - 1;
     bof_ = eof_ = false;
     if (target > lastIndex) {
@@ -446,6 +473,33 @@ void Query::moveBy(int distance) {
     if (distance != 0) scrolled();
 }
 
+int Query::recordCount() const {
+    readTo(std::numeric_limits<std::size_t>::max());
+    return static_cast<int>(records_.size());
+}
+
+bool Query::isEmpty() const {
+    readTo(1);
+    return records_.empty();
+}
+
+bool Query::allFetched() const { return !unread_ || unread_->atEnd(); }
+
+int Query::fetchMore(int rows) {
+    if (!active() || allFetched() || rows <= 0) return 0;
+    return unread_->fetch(rows);
+}
+
+void Query::fetchAll() {
+    while (active() && !allFetched()) fetchMore(std::numeric_limits<int>::max());
+}
+
+void Query::readTo(std::size_t count) const {
+    if (records_.size() >= count || allFetched()) return;
+    const std::size_t wanted = std::max<std::size_t>(count - records_.size(), kFetchPacket);
+    const_cast<Query&>(*this).fetchMore(static_cast<int>(std::min<std::size_t>(wanted, std::numeric_limits<int>::max())));
+}
+
 int Query::recNo() const {
     if (state_ == DataSetState::Inactive || records_.empty()) return 0;
     return cursor_ + 1;
@@ -454,6 +508,7 @@ int Query::recNo() const {
 void Query::setRecNo(int n) {
     checkActive();
     checkBrowseMode();
+    if (n >= 1) readTo(static_cast<std::size_t>(n));
     if (n < 1 || n > static_cast<int>(records_.size())) return;
     cursor_ = n - 1;
     bof_ = eof_ = false;
@@ -466,7 +521,7 @@ bool Query::locate(const QString& names, const std::vector<Variant>& values, boo
     std::vector<int> idx;
     for (const QString& n : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) idx.push_back(fieldByName(n.trimmed()).index());
     if (idx.size() != values.size()) throw EDatabaseError(QStringLiteral("Locate: field and value counts differ"));
-    for (std::size_t r = 0; r < records_.size(); ++r) {
+    for (std::size_t r = 0; r < records_.size() || (!allFetched() && fetchMore() > 0); ++r) {
         bool match = true;
         for (std::size_t k = 0; k < idx.size() && match; ++k) {
             const Variant have = cellOf(records_[r], idx[k]);
@@ -496,6 +551,7 @@ Variant Query::valueAt(int row, int field) const {
     if (field >= fieldCount()) return virtualValue(field - fieldCount(), row);
     if (row == cursor_ && (state_ == DataSetState::Edit || state_ == DataSetState::Insert))
         return buffer_.at(static_cast<std::size_t>(field));
+    if (row >= 0) readTo(static_cast<std::size_t>(row) + 1);
     if (row < 0 || row >= static_cast<int>(records_.size())) return Variant();
     return cellOf(records_[static_cast<std::size_t>(row)], field);
 }
@@ -505,6 +561,7 @@ QString Query::textAt(int row, int field) const {
 }
 
 Bookmark Query::bookmarkAt(int row) const {
+    if (row >= 0) readTo(static_cast<std::size_t>(row) + 1);
     if (row < 0 || row >= static_cast<int>(records_.size())) return 0;
     return records_[static_cast<std::size_t>(row)].id;
 }
@@ -561,6 +618,7 @@ void Query::edit() {
 void Query::beginInsert(int at) {
     checkActive();
     checkBrowseMode();
+    fetchAll();
     if (beforeInsert) beforeInsert(*this);
     Record r;
     r.id = nextId_++;
@@ -580,7 +638,10 @@ void Query::beginInsert(int at) {
 }
 
 void Query::insert() { beginInsert(cursor_ < 0 ? 0 : cursor_); }
-void Query::append() { beginInsert(static_cast<int>(records_.size())); }
+void Query::append() {
+    fetchAll();
+    beginInsert(static_cast<int>(records_.size()));
+}
 
 void Query::checkBrowseMode() {
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) post();
@@ -589,6 +650,9 @@ void Query::checkBrowseMode() {
 void Query::post() {
     checkActive();
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    // A write makes the connection read every open result to its end: this
+    // one is read first, so no row arrives while the record below is held.
+    fetchAll();
     notify(DataSetEvent::UpdateRecord);
     if (beforePost) beforePost(*this);
     checkRequired();
@@ -641,6 +705,7 @@ void Query::deleteRecord() {
     if (state_ == DataSetState::Insert) return cancel();
     if (records_.empty()) throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(objectName()));
     if (state_ == DataSetState::Edit) cancel();
+    fetchAll();
     if (beforeDelete) beforeDelete(*this);
     Record& r = records_.at(static_cast<std::size_t>(cursor_));
     if (cachedUpdates_) {
@@ -724,6 +789,7 @@ void Query::applyUpdates() {
     checkActive();
     checkBrowseMode();
     if (!cachedUpdates_) return;
+    fetchAll();
     // Deletions first, then the rows in their order, as the cache lists them.
     for (Record& r : deleted_) applyRecord(r, UpdateStatus::Deleted);
     for (Record& r : records_)
@@ -742,6 +808,7 @@ void Query::commitUpdates() {
 void Query::cancelUpdates() {
     if (!active()) return;
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) cancel();
+    fetchAll();
     std::vector<Record> kept;
     for (Record& r : records_) {
         if (r.status == UpdateStatus::Inserted) continue;

@@ -18,6 +18,9 @@
 
 namespace vx::db {
 
+namespace sqlite {
+class Cursor;
+}
 class Database;
 class Query;
 
@@ -160,10 +163,11 @@ using Bookmark = std::uint64_t;
 // Notifications for data-aware controls. Row events name their row in
 // Query::eventRow(); RowDeleting comes before the row goes, RowDeleted after.
 // UpdateRecord asks controls to write what they hold before a post.
-// Destroying is the last event: observers let go of the dataset.
+// RowsFetched: rows read from the database were added at the end, from
+// eventRow() on. Destroying is the last event: observers let go of the dataset.
 enum class DataSetEvent {
     Opened, Closed, Scrolled, StateChanged, FieldChanged, RecordsChanged,
-    RowInserted, RowDeleting, RowDeleted, UpdateRecord, Destroying
+    RowInserted, RowDeleting, RowDeleted, UpdateRecord, Destroying, RowsFetched
 };
 class DataSetObserver {
 public:
@@ -248,13 +252,25 @@ public:
     bool bof() const { return bof_; }
     int recNo() const;           // 1-based; 0 when empty
     void setRecNo(int n);
-    int recordCount() const { return static_cast<int>(records_.size()); }
+    // The rows of the result: a query reads its rows as they are needed (a
+    // packet at open, more as the cursor, a view or a caller reaches them), so
+    // a large result shows its first rows at once. Anything that needs them all
+    // (the count, the last row, an edit) reads the rest first.
+    int recordCount() const;
+    // Rows read so far, and whether the database has no more.
+    int fetchedCount() const { return static_cast<int>(records_.size()); }
+    bool allFetched() const;
+    // Reads up to `rows` more rows (RowsFetched tells observers); gives how many came.
+    int fetchMore(int rows = kFetchPacket);
+    void fetchAll();
+    static constexpr int kOpenPacket = 64;
+    static constexpr int kFetchPacket = 256;
     // Values of any row (0-based) without moving the cursor (for grids).
     Variant valueAt(int row, int field) const;
     QString textAt(int row, int field) const;
     Bookmark bookmarkAt(int row) const;
     int rowOfBookmark(Bookmark b) const { return indexOfBookmark(b); }
-    bool isEmpty() const { return records_.empty(); }
+    bool isEmpty() const;
     // Field names separated by ";" and one value per field.
     bool locate(const QString& fieldNames, const std::vector<Variant>& values, bool caseInsensitive = false,
                 bool partialKey = false);
@@ -323,6 +339,9 @@ private:
     std::vector<Variant> rowValues(const Record& r) const;
     CellStore::Index storeRow(const std::vector<Variant>& values);
     class Loader;
+    // Reads rows until `count` are there or the result ends; const because
+    // reading ahead changes no row anyone has seen.
+    void readTo(std::size_t count) const;
 
     Variant currentValue(int field) const;
     Variant originalValue(int field) const;
@@ -344,6 +363,8 @@ private:
     QPointer<Database> openOn_;
 
     std::vector<std::unique_ptr<Field>> fields_;
+    std::unique_ptr<Loader> loader_;          // receives the rows of an open result
+    std::unique_ptr<sqlite::Cursor> unread_;  // the rows still to read; null once all are in
     CellStore cells_;
     std::vector<Record> records_;
     std::vector<Record> deleted_;

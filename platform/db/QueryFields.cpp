@@ -107,7 +107,9 @@ bool sameKey(const Variant& a, const Variant& b) {
 }  // namespace
 
 Variant Query::virtualValue(int slot, int row) const {
-    if (slot < 0 || slot >= static_cast<int>(virtualDefs_.size()) || row < 0 || row >= recordCount()) return {};
+    if (slot < 0 || slot >= static_cast<int>(virtualDefs_.size()) || row < 0) return {};
+    readTo(static_cast<std::size_t>(row) + 1);
+    if (row >= fetchedCount()) return {};
     const VirtualField& def = virtualDefs_[static_cast<std::size_t>(slot)];
     if (def.calc) return def.calc(*this, row);
     const Field* key = findField(def.keyField);

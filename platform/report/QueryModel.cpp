@@ -67,6 +67,8 @@ void QueryModel::dataSetEvent(vx::db::Query&, vx::db::DataSetEvent event, vx::db
         query_ = nullptr;
         endResetModel();
         break;
+    // The report's rows are the whole result (rowCount reads it all).
+    case vx::db::DataSetEvent::RowsFetched:
     case vx::db::DataSetEvent::RowDeleting:
     case vx::db::DataSetEvent::UpdateRecord:
     case vx::db::DataSetEvent::Scrolled:

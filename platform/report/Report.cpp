@@ -41,7 +41,18 @@ void Band::remove(const QString& name) {
                     elements_.end());
 }
 
-int Report::rowCount() const { return model_ ? model_->rowCount() : 0; }
+int Report::rowCount() const {
+    if (!model_) return 0;
+    // A report prints every row: a model that reads rows as views need them
+    // reads the rest here (fetching adds rows, it changes none already shown).
+    auto* source = const_cast<QAbstractItemModel*>(model_.data());
+    while (source->canFetchMore({})) {
+        const int before = source->rowCount();
+        source->fetchMore({});
+        if (source->rowCount() == before) break;  // a failure was reported; print what is there
+    }
+    return model_->rowCount();
+}
 
 int Report::columnOf(const QString& fieldName) const {
     if (!model_ || fieldName.isEmpty()) return -1;

@@ -43,7 +43,15 @@ void DataSetModel::setCurrentRow(int row) {
 }
 
 int DataSetModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || !q_ || !q_->active() ? 0 : q_->recordCount();
+    return parent.isValid() || !q_ || !q_->active() ? 0 : q_->fetchedCount();
+}
+
+bool DataSetModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && q_ && q_->active() && !q_->allFetched();
+}
+
+void DataSetModel::fetchMore(const QModelIndex& parent) {
+    if (canFetchMore(parent)) guardedCall([this] { q_->fetchMore(); });
 }
 
 int DataSetModel::columnCount(const QModelIndex& parent) const {
@@ -68,7 +76,7 @@ QVariant DataSetModel::toQVariant(const vx::db::Variant& v) {
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     const vx::db::Field* f = fieldAt(index.column());
-    if (!f || index.row() < 0 || index.row() >= q_->recordCount()) return {};
+    if (!f || index.row() < 0 || index.row() >= q_->fetchedCount()) return {};
     switch (role) {
     case Qt::DisplayRole: return f->displayTextOf(q_->valueAt(index.row(), index.column()));
     case Qt::EditRole: return q_->textAt(index.row(), index.column());
@@ -158,6 +166,10 @@ void DataSetModel::dataSetEvent(vx::db::Query&, DataSetEvent event, vx::db::Fiel
     case DataSetEvent::FieldChanged: rowChanged(currentRow()); break;
     case DataSetEvent::RowInserted:
         beginInsertRows({}, q_->eventRow(), q_->eventRow());
+        endInsertRows();
+        break;
+    case DataSetEvent::RowsFetched:
+        beginInsertRows({}, q_->eventRow(), q_->fetchedCount() - 1);
         endInsertRows();
         break;
     case DataSetEvent::RowDeleting: beginRemoveRows({}, q_->eventRow(), q_->eventRow()); break;

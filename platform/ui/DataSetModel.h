@@ -40,7 +40,10 @@ public:
     // Moves the dataset to `row`; a pending edit is posted first and may fail (throws).
     void setCurrentRow(int row);
 
+    // The rows the dataset has read; a view asks for more as it scrolls.
     int rowCount(const QModelIndex& parent = {}) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;  // a failure reaches the application's handler
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     // Puts the dataset into edit on that row and assigns the text; a failure

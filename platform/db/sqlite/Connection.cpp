@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <set>
 
 namespace vx::db::sqlite {
@@ -236,6 +237,9 @@ Connection::Connection(const Options& options)
 }
 
 Connection::~Connection() {
+    // Datasets keep their rows: what their cursors had still to read is read now.
+    completeCursors();
+    for (Cursor* c : std::vector<Cursor*>(cursors_)) c->release();
     for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
     if (db_) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -475,6 +479,7 @@ std::vector<Variant> Connection::matchParams(const Translation& t, const std::ve
 }
 
 void Connection::run(const Translation& t, const std::vector<Variant>& values, RowSink* sink) {
+    if (t.kind != Translation::Kind::Query) completeCursors();
     switch (t.kind) {
     case Translation::Kind::Block: runBlock(t, values); return;
     case Translation::Kind::Commit:
@@ -580,18 +585,12 @@ void Connection::fail(int rc, const std::string& sql, bool isDelete) {
     throw EDatabaseError(oracleMessage(rc, msg, action));
 }
 
-void Connection::runSimple(const Translation& t, const std::vector<Variant>& values, RowSink* sink) {
-    sqlite3_stmt* stmt = prepare(t.sql);
-    const bool cached = statements_.count(t.sql) && statements_.at(t.sql) == stmt;
-    struct Finish {
-        sqlite3_stmt* stmt;
-        bool cached;
-        ~Finish() {
-            if (cached) sqlite3_reset(stmt);
-            else sqlite3_finalize(stmt);
-        }
-    } finish{stmt, cached};
+bool Connection::isCached(const std::string& sql, sqlite3_stmt* stmt) const {
+    const auto it = statements_.find(sql);
+    return it != statements_.end() && it->second == stmt;
+}
 
+void Connection::bind(sqlite3_stmt* stmt, const std::vector<Variant>& values) {
     const int count = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= count; ++i) {
         const char* name = sqlite3_bind_parameter_name(stmt, i);
@@ -618,7 +617,9 @@ void Connection::runSimple(const Translation& t, const std::vector<Variant>& val
             break;
         }
     }
+}
 
+int Connection::describe(sqlite3_stmt* stmt, RowSink* sink) {
     const int columnCount = sqlite3_column_count(stmt);
     if (columnCount > 0 && sink) {
         std::vector<ColumnInfo> cols(static_cast<std::size_t>(columnCount));
@@ -631,6 +632,22 @@ void Connection::runSimple(const Translation& t, const std::vector<Variant>& val
         }
         sink->columns(cols);
     }
+    return columnCount;
+}
+
+void Connection::runSimple(const Translation& t, const std::vector<Variant>& values, RowSink* sink) {
+    sqlite3_stmt* stmt = prepare(t.sql);
+    struct Finish {
+        sqlite3_stmt* stmt;
+        bool cached;
+        ~Finish() {
+            if (cached) sqlite3_reset(stmt);
+            else sqlite3_finalize(stmt);
+        }
+    } finish{stmt, isCached(t.sql, stmt)};
+
+    bind(stmt, values);
+    const int columnCount = describe(stmt, sink);
     for (;;) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW) {
@@ -640,7 +657,106 @@ void Connection::runSimple(const Translation& t, const std::vector<Variant>& val
         if (rc == SQLITE_DONE) break;
         fail(rc, t.sql, false);
     }
+    if (sink) sink->batchDone();
     lastChanges_ = sqlite3_changes(db_);
+}
+
+std::unique_ptr<Cursor> Connection::openCursor(const std::string& text, const std::vector<BoundParam>& params,
+                                               RowSink& sink) {
+    const std::shared_ptr<const Translation> t = sharedTranslation(text);
+    const std::vector<Variant> values = matchParams(*t, params);
+    if (t->kind == Translation::Kind::Query) {
+        sqlite3_stmt* stmt = prepare(t->sql);
+        if (sqlite3_stmt_readonly(stmt)) {
+            const bool cached = isCached(t->sql, stmt);
+            try {
+                bind(stmt, values);
+                const int columnCount = describe(stmt, &sink);
+                std::unique_ptr<Cursor> cursor(new Cursor(*this, stmt, cached, sink, t->sql, columnCount));
+                cursors_.push_back(cursor.get());
+                return cursor;
+            } catch (...) {
+                if (cached) sqlite3_reset(stmt);
+                else sqlite3_finalize(stmt);
+                throw;
+            }
+        }
+        if (!isCached(t->sql, stmt)) sqlite3_finalize(stmt);
+    }
+    run(*t, values, &sink);
+    return std::unique_ptr<Cursor>(new Cursor(*this, nullptr, false, sink, t->sql, 0));
+}
+
+void Connection::completeCursors() {
+    // A cursor whose step is running (a routine called from one of its own
+    // rows) cannot read on, and stays. The sink hears of the rows after the
+    // cursor is done with them: what it does then may close the cursor.
+    for (;;) {
+        const auto it = std::find_if(cursors_.begin(), cursors_.end(), [](const Cursor* c) { return !c->stepping_; });
+        if (it == cursors_.end()) return;
+        Cursor* c = *it;
+        RowSink& sink = c->sink_;
+        if (c->readRest() > 0) sink.batchDone();
+    }
+}
+
+Cursor::Cursor(Connection& conn, sqlite3_stmt* stmt, bool cached, RowSink& sink, std::string sql, int columnCount)
+    : conn_(&conn), stmt_(stmt), cached_(cached), sink_(sink), sql_(std::move(sql)), columnCount_(columnCount) {}
+
+Cursor::~Cursor() { release(); }
+
+void Cursor::release() {
+    if (!stmt_) return;
+    if (cached_) sqlite3_reset(stmt_);
+    else sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    std::erase(conn_->cursors_, this);
+}
+
+int Cursor::step(int rows) {
+    int fetched = 0;
+    stepping_ = true;
+    try {
+        while (fetched < rows) {
+            const int rc = sqlite3_step(stmt_);
+            if (rc == SQLITE_ROW) {
+                sink_.row(stmt_, columnCount_);
+                ++fetched;
+                continue;
+            }
+            if (rc != SQLITE_DONE) conn_->fail(rc, sql_, false);
+            release();
+            break;
+        }
+    } catch (const std::exception& e) {
+        pendingError_ = e.what();
+        release();
+    } catch (...) {
+        pendingError_ = "ORA-00600: internal error while reading rows";
+        release();
+    }
+    stepping_ = false;
+    return fetched;
+}
+
+int Cursor::fetch(int rows) {
+    if (!stmt_ && pendingError_.empty()) return 0;
+    const int fetched = stmt_ ? step(rows) : 0;
+    std::string failure = std::move(pendingError_);
+    pendingError_.clear();
+    // Last use of this cursor: the sink may close it when it hears of the rows.
+    RowSink& sink = sink_;
+    if (fetched > 0) sink.batchDone();
+    if (!failure.empty()) throw EDatabaseError(failure);
+    return fetched;
+}
+
+void Cursor::fetchAll() { fetch(std::numeric_limits<int>::max()); }
+
+int Cursor::readRest() {
+    const int fetched = step(std::numeric_limits<int>::max());
+    release();
+    return fetched;
 }
 
 std::vector<std::string> Connection::splitScript(const std::string& script) {
@@ -707,14 +823,17 @@ bool Connection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0
 
 void Connection::startTransaction() {
     if (inTransaction()) throw EDatabaseError("Transaction already in progress");
+    completeCursors();
     execRaw(db_, "BEGIN");
 }
 
 void Connection::commit() {
+    completeCursors();
     if (inTransaction()) execRaw(db_, "COMMIT");
 }
 
 void Connection::rollback() {
+    completeCursors();
     if (inTransaction()) execRaw(db_, "ROLLBACK");
 }
 
@@ -752,6 +871,7 @@ void Connection::createSchema(const std::string& schemaScript, const std::string
             c.statements_.clear();
         }
     } forget{*this};
+    completeCursors();
     const bool own = !inTransaction();
     if (own) startTransaction();
     try {

@@ -53,6 +53,47 @@ public:
     virtual ~RowSink() = default;
     virtual void columns(const std::vector<ColumnInfo>& cols) = 0;
     virtual void row(sqlite3_stmt* stmt, int columnCount) = 0;
+    // After each batch of rows a cursor delivers (see Cursor).
+    virtual void batchDone() {}
+};
+
+class Connection;
+
+// A query's result read as its reader advances: the statement stays open
+// between fetches, so the first rows are there before the last is read.
+// Whatever could change what an open cursor reads (a write, a transaction's
+// start or end, a schema change, the connection closing) first makes every
+// open cursor read its rest, so a result always shows one state of the data.
+class Cursor {
+public:
+    ~Cursor();
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    // Whether every row has reached the sink (a failure still to report counts as unread).
+    bool atEnd() const { return !stmt_ && pendingError_.empty(); }
+    // Hands up to `rows` more rows to the sink and returns how many came.
+    // A failure ends the cursor and throws; the rows before it stay delivered.
+    int fetch(int rows);
+    void fetchAll();
+
+private:
+    friend class Connection;
+    Cursor(Connection& conn, sqlite3_stmt* stmt, bool cached, RowSink& sink, std::string sql, int columnCount);
+    void release();  // gives the statement back and leaves the connection's list
+    // Steps up to `rows` rows into the sink; a failure ends the cursor and waits in pendingError_.
+    int step(int rows);
+    // For the connection: reads every row left; a failure waits for the next fetch.
+    int readRest();
+
+    Connection* conn_;
+    sqlite3_stmt* stmt_;
+    bool cached_;
+    RowSink& sink_;
+    std::string sql_;
+    int columnCount_;
+    bool stepping_ = false;
+    std::string pendingError_;
 };
 
 class Connection {
@@ -81,6 +122,14 @@ public:
     ResultSet execute(const std::string& oracleText, const std::vector<BoundParam>& params = {});
     // Same, streaming rows to `sink` (used by datasets).
     void execute(const std::string& oracleText, const std::vector<BoundParam>& params, RowSink& sink);
+    // Runs a statement and leaves a query's rows to be read through the
+    // returned cursor (columns reach `sink` at once). Any other statement runs
+    // to its end here and the cursor comes back already at its end. The sink
+    // must outlive the cursor.
+    std::unique_ptr<Cursor> openCursor(const std::string& oracleText, const std::vector<BoundParam>& params,
+                                       RowSink& sink);
+    // Makes every open cursor read the rest of its rows.
+    void completeCursors();
     // Number of rows changed by the last INSERT/UPDATE/DELETE.
     int changes() const;
 
@@ -130,6 +179,7 @@ public:
     std::string nowText() const;
 
 private:
+    friend class Cursor;
     class CatalogImpl;
 
     void checkSchemaVersion();
@@ -138,6 +188,9 @@ private:
     void run(const Translation& t, const std::vector<Variant>& values, RowSink* sink);
     void runBlock(const Translation& t, const std::vector<Variant>& values);
     void runSimple(const Translation& t, const std::vector<Variant>& values, RowSink* sink);
+    void bind(sqlite3_stmt* stmt, const std::vector<Variant>& values);
+    static int describe(sqlite3_stmt* stmt, RowSink* sink);  // columns to the sink; gives their count
+    bool isCached(const std::string& sql, sqlite3_stmt* stmt) const;
     std::vector<Variant> matchParams(const Translation& t, const std::vector<BoundParam>& params) const;
     sqlite3_stmt* prepare(const std::string& sql);
     [[noreturn]] void fail(int rc, const std::string& sql, bool isDelete);
@@ -166,6 +219,7 @@ private:
     std::unique_ptr<SequenceStore> sequences_;
     std::unordered_map<std::string, std::shared_ptr<const Translation>> translations_;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
+    std::vector<Cursor*> cursors_;  // open cursors, in opening order
     std::map<std::string, Variant> sessionVars_;
     SessionFormats formats_;
     std::map<std::string, double> currval_;
