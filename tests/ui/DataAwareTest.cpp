@@ -9,6 +9,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/FormControls.h"
 #include "platform/ui/cxGrid.h"
+#include "platform/report/Report.h"
 #include "db/Fixture.h"
 
 #include <gtest/gtest.h>
@@ -408,4 +409,55 @@ TEST(DataAware, TableViewFooterCheckBoxAndCellColours) {
     EXPECT_EQ(view.footerText(0), QStringLiteral("600,00"));
     EXPECT_FALSE(view.grab().isNull());
     EXPECT_GT(drawn, 0);
+}
+
+// A large result: the grid shows the first rows read at open, reads more as it
+// scrolls to the bottom, and a listing of the same model prints every row.
+TEST(DataAware, AGridReadsRowsAsItScrollsAndAListingReadsThemAll) {
+    vx::test::SalesFixture fx;
+    auto& conn = fx.connection();
+    conn.execute("CREATE TABLE VOREX.LINHAS (ID NUMBER PRIMARY KEY, NOME VARCHAR2(20))");
+    conn.startTransaction();
+    constexpr int kRows = 2000;
+    for (int i = 1; i <= kRows; ++i)
+        conn.execute("INSERT INTO VOREX.LINHAS VALUES (:ID, :NOME)",
+                     {{"ID", Variant(i), vx::db::FieldType::Float},
+                      {"NOME", Variant("Linha " + std::to_string(i)), vx::db::FieldType::String}});
+    conn.commit();
+
+    auto q = fx.query({QStringLiteral("SELECT ID, NOME FROM VOREX.LINHAS ORDER BY ID")});
+    vx::ui::DataSource ds(nullptr, q.get());
+    vx::ui::DBGrid grid;
+    grid.resize(400, 300);
+    grid.setDataSource(&ds);
+    q->open();
+    grid.show();
+    QAbstractItemModel* model = grid.model();
+    EXPECT_EQ(model->rowCount(), vx::db::Query::kOpenPacket);
+    EXPECT_TRUE(model->canFetchMore({}));
+    EXPECT_EQ(model->index(0, 1).data().toString(), QStringLiteral("Linha 1"));
+
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    grid.scrollToBottom();
+    QTRY_VERIFY(model->rowCount() > vx::db::Query::kOpenPacket);
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_GE(inserted.count(), 1);
+    EXPECT_EQ(inserted.first()[1].toInt(), vx::db::Query::kOpenPacket);  // added after the rows shown
+    const int shown = model->rowCount();
+    EXPECT_LT(shown, kRows);
+    EXPECT_EQ(model->index(shown - 1, 0).data(vx::ui::DataSetModel::ValueRole).toDouble(), shown);
+
+    // A cursor movement beyond the rows read brings them into the grid too.
+    q->setRecNo(1500);
+    EXPECT_EQ(model->rowCount(), q->fetchedCount());
+    EXPECT_GE(model->rowCount(), 1500);
+    EXPECT_EQ(grid.currentIndex().row(), 1499);
+
+    vx::report::Report listing;
+    listing.setModel(model);
+    EXPECT_EQ(listing.rowCount(), kRows);
+    EXPECT_EQ(model->rowCount(), kRows);
+    EXPECT_FALSE(model->canFetchMore({}));
+    EXPECT_EQ(listing.fieldText(kRows - 1, QStringLiteral("NOME")), QStringLiteral("Linha 2000"));
 }
