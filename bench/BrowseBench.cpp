@@ -177,10 +177,16 @@ BENCHMARK(BM_Browse_OpenUntilPainted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Raw_FilterStatements)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Filter_OkStep)->Unit(benchmark::kMillisecond);
 
+// Heap in use (large blocks are mapped apart from the heap and count too).
+std::size_t heapInUse() {
+    const auto info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 // Heap in use while a query holds the 100,000 rows, over the raw values' size.
 double memoryRatio() {
     malloc_trim(0);
-    const std::size_t before = mallinfo2().uordblks;
+    const std::size_t before = heapInUse();
     double ratio = 0;
     {
         vx::db::Query q;
@@ -188,7 +194,7 @@ double memoryRatio() {
         q.setSQL({QString::fromLatin1(kSelect)});
         q.open();
         q.fetchAll();
-        ratio = static_cast<double>(mallinfo2().uordblks - before) / bench().rawBytes;
+        ratio = static_cast<double>(heapInUse() - before) / bench().rawBytes;
     }
     return ratio;
 }
@@ -202,13 +208,15 @@ int main(int argc, char** argv) {
     vx::data::ModuleApplication = &app;
     benchmark::Initialize(&argc, argv);
     bench();  // build the data before timing
+    // Measured first: memory that timed runs leave for reuse would count as in use before the open.
+    const double memory = memoryRatio();
     vx::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("browse_open_first_paint_100k", "BM_Browse_OpenUntilPainted", "BM_RawPainted_FirstScreenful");
     reporter.printRatio("browse_open_first_paint_100k_vs_read_only", "BM_Browse_OpenUntilPainted",
                         "BM_Raw_FirstScreenful");
     reporter.printRatio("filter_ok_step", "BM_Filter_OkStep", "BM_Raw_FilterStatements");
-    std::printf("RATIO browse_memory_100k %.3f\n", memoryRatio());
+    std::printf("RATIO browse_memory_100k %.3f\n", memory);
     vx::data::ModuleApplication = nullptr;
     benchmark::Shutdown();
     return 0;

@@ -2,62 +2,89 @@
 
 #include "platform/Exception.h"
 
-#include <limits>
+#include <algorithm>
 
 namespace vx::db {
 
-namespace {
-
-// Memory kept for the next store on this thread; at most this much is kept.
+// Blocks kept for the next store on this thread; at most this much is kept.
 constexpr std::size_t kMaxSpareBytes = std::size_t{512} << 20;
 
-template <typename Cell>
-struct Spare {
-    std::vector<Cell> cells;
-    std::string arena;
+struct CellStore::Spare {
+    std::vector<std::unique_ptr<Cell[]>> cells;
+    std::vector<ByteBlock> bytes;
+    std::size_t total = 0;
 };
 
-template <typename Cell>
-Spare<Cell>& spareOf() {
-    thread_local Spare<Cell> spare;
-    return spare;
+// A store never moves between threads: each thread keeps its own spare blocks.
+CellStore::Spare& CellStore::spare() {
+    thread_local Spare blocks;
+    return blocks;
 }
 
-}  // namespace
-
-void CellStore::adoptSpare() {
-    auto& spare = spareOf<Cell>();
-    if (cells_.capacity() == 0 && spare.cells.capacity() > 0) {
-        cells_.swap(spare.cells);
-        cells_.clear();
-    }
-    if (arena_.capacity() < spare.arena.capacity()) {
-        arena_.swap(spare.arena);
-        arena_.clear();
-    }
+void CellStore::clear() {
+    giveSpare();
+    size_ = 0;
 }
 
 void CellStore::giveSpare() {
-    auto& spare = spareOf<Cell>();
-    if (cells_.capacity() > spare.cells.capacity() && cells_.capacity() * sizeof(Cell) <= kMaxSpareBytes) {
-        cells_.clear();
-        spare.cells.swap(cells_);
+    Spare& kept = spare();
+    for (auto& block : cellBlocks_) {
+        if (kept.total + kCellsPerBlock * sizeof(Cell) > kMaxSpareBytes) break;
+        kept.total += kCellsPerBlock * sizeof(Cell);
+        kept.cells.push_back(std::move(block));
     }
-    if (arena_.capacity() > spare.arena.capacity() && arena_.capacity() <= kMaxSpareBytes) {
-        arena_.clear();
-        spare.arena.swap(arena_);
+    cellBlocks_.clear();
+    for (auto& block : byteBlocks_) {
+        if (block.capacity != kByteBlock || kept.total + kByteBlock > kMaxSpareBytes) continue;
+        kept.total += kByteBlock;
+        block.used = 0;
+        kept.bytes.push_back(std::move(block));
     }
+    byteBlocks_.clear();
+}
+
+void CellStore::push(const Cell& c) {
+    if ((size_ & (kCellsPerBlock - 1)) == 0 && (size_ >> kCellBlockShift) == cellBlocks_.size()) {
+        if (size_ == ~Index{0}) throw EDatabaseError(QStringLiteral("A result of more than 4 billion values cannot be read"));
+        Spare& kept = spare();
+        if (!kept.cells.empty()) {
+            cellBlocks_.push_back(std::move(kept.cells.back()));
+            kept.cells.pop_back();
+            kept.total -= kCellsPerBlock * sizeof(Cell);
+        } else {
+            cellBlocks_.push_back(std::make_unique_for_overwrite<Cell[]>(kCellsPerBlock));
+        }
+    }
+    cellBlocks_[size_ >> kCellBlockShift][size_ & (kCellsPerBlock - 1)] = c;
+    ++size_;
 }
 
 void CellStore::appendBytes(Variant::Kind kind, std::string_view s) {
-    if (s.size() > std::numeric_limits<std::uint32_t>::max())
-        throw EDatabaseError(QStringLiteral("A value of more than 4 GB cannot be read"));
-    Cell c;
-    c.kind = kind;
-    c.length = static_cast<std::uint32_t>(s.size());
-    c.offset = arena_.size();
-    arena_.append(s.data(), s.size());
-    cells_.push_back(c);
+    if (s.size() > Cell::kMaxLength)
+        throw EDatabaseError(QStringLiteral("A value of more than 512 MB cannot be read"));
+    if (byteBlocks_.empty() || byteBlocks_.back().capacity - byteBlocks_.back().used < s.size()) {
+        Spare& kept = spare();
+        if (s.size() <= kByteBlock && !kept.bytes.empty()) {
+            byteBlocks_.push_back(std::move(kept.bytes.back()));
+            kept.bytes.pop_back();
+            kept.total -= kByteBlock;
+        } else {
+            const std::size_t capacity = std::max(s.size(), kByteBlock);
+            byteBlocks_.push_back({std::make_unique_for_overwrite<char[]>(capacity), capacity, 0});
+        }
+    }
+    ByteBlock& block = byteBlocks_.back();
+    Cell c = Cell::make(kind, static_cast<std::uint32_t>(s.size()));
+    c.payload[0] = static_cast<std::uint32_t>(byteBlocks_.size() - 1);
+    c.payload[1] = static_cast<std::uint32_t>(block.used);
+    if (!s.empty()) std::memcpy(block.data.get() + block.used, s.data(), s.size());
+    block.used += s.size();
+    push(c);
+}
+
+std::string_view CellStore::bytesOf(const Cell& c) const {
+    const ByteBlock& block = byteBlocks_[c.payload[0]];
+    return {block.data.get() + c.payload[1], c.length()};
 }
 
 void CellStore::append(const Variant& v) {
@@ -71,13 +98,13 @@ void CellStore::append(const Variant& v) {
 }
 
 Variant CellStore::value(Index i) const {
-    const Cell& c = cells_[i];
-    switch (c.kind) {
+    const Cell& c = cell(i);
+    switch (c.kind()) {
     case Variant::Kind::Null: return Variant();
-    case Variant::Kind::Number: return Variant(c.number);
-    case Variant::Kind::Date: return Variant(DateTime{c.number});
-    case Variant::Kind::Text: return Variant(std::string(arena_.data() + c.offset, c.length));
-    case Variant::Kind::Binary: return Variant(Bytes{std::string(arena_.data() + c.offset, c.length)});
+    case Variant::Kind::Number: return Variant(c.number());
+    case Variant::Kind::Date: return Variant(DateTime{c.number()});
+    case Variant::Kind::Text: return Variant(std::string(bytesOf(c)));
+    case Variant::Kind::Binary: return Variant(Bytes{std::string(bytesOf(c))});
     }
     return Variant();
 }

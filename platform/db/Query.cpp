@@ -118,6 +118,7 @@ public:
     void row(sqlite3_stmt* stmt, int n) override;
     // Rows read after the open are announced to the observers.
     void batchDone() override {
+        if (q_.allFetched()) q_.records_.shrink_to_fit();  // the result is complete: no room to grow
         const std::size_t count = q_.records_.size();
         if (!opened_ || count <= announced_) return;
         q_.eventRow_ = static_cast<int>(announced_);
@@ -290,6 +291,9 @@ void Query::open() {
     deleted_.clear();
     cells_.clear();
     idsAscending_ = true;
+    // Bookmarks of an earlier open are never taken for today's rows, until the
+    // numbers run out after billions of rows; then they start again.
+    if (nextId_ > 0xF0000000u) nextId_ = 1;
     loader_ = std::make_unique<Loader>(*this);
     try {
         unread_ = conn.openCursor(sqlText().toStdString(), boundParams(params_), *loader_);

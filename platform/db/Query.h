@@ -25,7 +25,7 @@ class Database;
 class Query;
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
-enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+enum class UpdateStatus : std::uint8_t { Unmodified, Modified, Inserted, Deleted };
 
 // A named parameter of a statement.
 class Param {
@@ -329,9 +329,10 @@ private:
     struct Record {
         CellStore::Index cells = 0;
         CellStore::Index original = kNoCells;
+        std::uint32_t id = 0;  // the row's bookmark
         UpdateStatus status = UpdateStatus::Unmodified;
-        Bookmark id = 0;
     };
+    static_assert(sizeof(Record) == 16);
     Variant cellOf(const Record& r, int field) const { return cells_.value(r.cells + static_cast<CellStore::Index>(field)); }
     Variant originalCellOf(const Record& r, int field) const {
         return r.original == kNoCells ? cellOf(r, field) : cells_.value(r.original + static_cast<CellStore::Index>(field));
@@ -370,7 +371,7 @@ private:
     std::vector<Record> deleted_;
     int cursor_ = -1;
     bool bof_ = true, eof_ = true;
-    Bookmark nextId_ = 1;
+    std::uint32_t nextId_ = 1;  // bookmarks stay unique while the dataset is open
     bool idsAscending_ = true;  // records_ in bookmark order (binary search)
 
     DataSetState state_ = DataSetState::Inactive;
