@@ -14,11 +14,12 @@
 #include "tests/sales_teams/TeamStatements.h"
 
 #include <benchmark/benchmark.h>
-#include "platform/db/sqlite/OracleFunctions.h"
 
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -122,6 +123,46 @@ void BM_Raw_FirstScreenful(benchmark::State& state) {
     sqlite3_close(db);
 }
 
+// The raw screenful in a plain model and a plain table view of the screen's
+// size: the least any Qt program does to show those rows.
+void BM_RawPainted_FirstScreenful(benchmark::State& state) {
+    QSize size;
+    {
+        auto* form = vx::data::moduleApplication().createForm<vx::sales::TF_Equipe>();
+        size = form->size();
+        delete form;
+        QApplication::processEvents();
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(bench().path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    for (auto _ : state) {
+        QStandardItemModel model;
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT E.*, G.DESCRICAO GRUPO FROM VOREX_VEN__EQUIPE_VENDA E LEFT JOIN "
+                           "VOREX_FIN__GRUPO_REGIAO_VENDA G ON E.ID_GRUPO_REGIAO_VENDA = G.ID_GRUPO_REGIAO_VENDA "
+                           "ORDER BY ID_EQUIPE_VENDA",
+                           -1, &stmt, nullptr);
+        model.setColumnCount(sqlite3_column_count(stmt));
+        for (int r = 0; r < kScreenful && sqlite3_step(stmt) == SQLITE_ROW; ++r) {
+            QList<QStandardItem*> row;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                row << new QStandardItem(t ? QString::fromUtf8(t) : QString());  // owned by the model
+            }
+            model.appendRow(row);
+        }
+        sqlite3_finalize(stmt);
+        QTableView view;
+        view.resize(size);
+        view.setModel(&model);
+        view.show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(view.grab());
+    }
+    sqlite3_close(db);
+}
+
 // --- copying a team of 1,000 members and 1,000 users -------------------------------------
 
 void BM_Screen_CopyTeam(benchmark::State& state) {
@@ -178,6 +219,7 @@ void BM_Raw_CopyTeam(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Raw_FirstScreenful)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawPainted_FirstScreenful)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Screen_OpenToFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Raw_CopyTeam)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Screen_CopyTeam)->Unit(benchmark::kMillisecond);
@@ -193,7 +235,9 @@ int main(int argc, char** argv) {
     bench();  // build the data before timing
     vx::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("team_screen_first_paint_100k", "BM_Screen_OpenToFirstPaint", "BM_Raw_FirstScreenful");
+    reporter.printRatio("team_screen_first_paint_100k", "BM_Screen_OpenToFirstPaint", "BM_RawPainted_FirstScreenful");
+    reporter.printRatio("team_screen_first_paint_100k_vs_read_only", "BM_Screen_OpenToFirstPaint",
+                        "BM_Raw_FirstScreenful");
     reporter.printRatio("team_copy_1000_members_users", "BM_Screen_CopyTeam", "BM_Raw_CopyTeam");
     benchmark::Shutdown();
     vx::data::ModuleApplication = nullptr;
