@@ -43,20 +43,16 @@ void CellStore::giveSpare() {
     byteBlocks_.clear();
 }
 
-void CellStore::push(const Cell& c) {
-    if ((size_ & (kCellsPerBlock - 1)) == 0 && (size_ >> kCellBlockShift) == cellBlocks_.size()) {
-        if (size_ == ~Index{0}) throw EDatabaseError(QStringLiteral("A result of more than 4 billion values cannot be read"));
-        Spare& kept = spare();
-        if (!kept.cells.empty()) {
-            cellBlocks_.push_back(std::move(kept.cells.back()));
-            kept.cells.pop_back();
-            kept.total -= kCellsPerBlock * sizeof(Cell);
-        } else {
-            cellBlocks_.push_back(std::make_unique_for_overwrite<Cell[]>(kCellsPerBlock));
-        }
+void CellStore::addCellBlock() {
+    if (size_ == ~Index{0}) throw EDatabaseError(QStringLiteral("A result of more than 4 billion values cannot be read"));
+    Spare& kept = spare();
+    if (!kept.cells.empty()) {
+        cellBlocks_.push_back(std::move(kept.cells.back()));
+        kept.cells.pop_back();
+        kept.total -= kCellsPerBlock * sizeof(Cell);
+    } else {
+        cellBlocks_.push_back(std::make_unique_for_overwrite<Cell[]>(kCellsPerBlock));
     }
-    cellBlocks_[size_ >> kCellBlockShift][size_ & (kCellsPerBlock - 1)] = c;
-    ++size_;
 }
 
 void CellStore::appendBytes(Variant::Kind kind, std::string_view s) {

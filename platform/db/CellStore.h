@@ -69,7 +69,13 @@ private:
     static constexpr std::size_t kByteBlock = std::size_t{256} << 10;
 
     const Cell& cell(Index i) const { return cellBlocks_[i >> kCellBlockShift][i & (kCellsPerBlock - 1)]; }
-    void push(const Cell& c);
+    void push(const Cell& c) {
+        const Index slot = size_ & (kCellsPerBlock - 1);
+        if (slot == 0 && (size_ >> kCellBlockShift) == cellBlocks_.size()) addCellBlock();
+        cellBlocks_[size_ >> kCellBlockShift][slot] = c;
+        ++size_;
+    }
+    void addCellBlock();
     void appendBytes(Variant::Kind kind, std::string_view s);
     std::string_view bytesOf(const Cell& c) const;
     void giveSpare();
