@@ -234,6 +234,21 @@ TEST_F(KeyboardOnly, NewTeamMembersUsersFilterCopyDeleteAndBack) {
     EXPECT_EQ(driver.boxes(), (QStringList{QString::fromUtf8("Cópia realizada com sucesso."), "Deseja excluir registro?"}));
 }
 
+// The host's "Equipe de Vendas (não modal)": the screen that opens is the
+// active window with the focus on its list, and Esc closes it.
+TEST_F(KeyboardOnly, AModelessScreenOpensActiveWithTheFocusOnItsList) {
+    vx::test::LoadedModule module;
+    module.dbSync(0, fx_.handle, 0);
+    module.exported<ExEquipe>("ex_equipe")(0, 0);
+    QWidget* screen = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("F_Equipe") && w->isVisible()) screen = w;
+    ASSERT_NE(screen, nullptr);
+    expectActiveWithFocusOn(*screen, "DBGrid1");
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(screen->isVisible());
+}
+
 // Ticking "Visualizar Pedidos da Equipe" with the space bar on the user's
 // row, then Ctrl+S. Disabled until the richer grid's table view toggles a
 // check-box item on the space bar (it toggles on a mouse release only).
