@@ -478,6 +478,15 @@ TEST(DataAware, TheBoundLookupComboWritesTheChosenKeyAndFollowsTheRow) {
         EXPECT_EQ(box->currentText(), c.shown[0]);
         rows->setRecNo(2);
         EXPECT_EQ(box->currentText(), c.chosenText);
+        // On the third row the user opens the list, types and confirms with Enter.
+        rows->post();
+        rows->setRecNo(3);
+        ASSERT_EQ(box->currentIndex(), -1);
+        box->showPopup();
+        QTest::keyClicks(box->view(), QString::fromLatin1(c.typed));
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        EXPECT_EQ(box->currentText(), c.chosenText);
+        EXPECT_TRUE(vx::ui::sameKey(field.value(), c.chosen)) << field.asString().toStdString();
         EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join(QLatin1Char('\n')).toStdString();
     }
 }
