@@ -107,15 +107,14 @@ TEST_F(KeyboardOnly, NewTeamMembersUsersFilterCopyDeleteAndBack) {
                 type(QStringLiteral("SUPERVISOR D"));
                 press(Qt::Key_Return);  // one row: confirmed at once
             });
-            pressMnemonic(Qt::Key_A, [&] { return seen(team(900, "count(*)")) == "1"; });
-            EXPECT_EQ(seen(team(900, "descricao")), "EQUIPE NOVA");
-            EXPECT_EQ(seen(team(900, "(select count(*) from vorex_ven.equipe_venda_membro m where m.id_equipe_venda = "
-                                     "e.id_equipe_venda and m.codigo_representante = 12)")),
-                      "1");
+            const std::string supervisors = team(900, "(select count(*) from vorex_ven.equipe_venda_membro m where "
+                                                      "m.id_equipe_venda = e.id_equipe_venda and m.codigo_representante = 12)");
+            pressMnemonic(Qt::Key_A, [&] { return seen(supervisors) == "1"; });
+            EXPECT_EQ(seen(team(900, "descricao")), "EQUIPE NOVA");  // the team was saved first
             // Back from the search: the detail is active again, the focus where it was.
             expectActiveWithFocusOn(detail, "DBEdit2");
 
-            // Enter to the tabs, Right to "Usuários", Alt+A: a user searched with F3 and chosen with Enter.
+            // Enter to the tabs, Right to "Usuários", Alt+A: a user searched with F3.
             auto* tabs = detail.findChild<QTabWidget*>(QStringLiteral("pgDados"));
             ASSERT_NE(tabs, nullptr);
             press(Qt::Key_Return);
@@ -182,7 +181,7 @@ TEST_F(KeyboardOnly, NewTeamMembersUsersFilterCopyDeleteAndBack) {
         EXPECT_TRUE(previewed);
         expectActiveWithFocusOn(browse, "DBGrid1");
 
-        // --- Alt+C: copy the new team to code 901; Enter acts as Tab; the box closes with Enter ---
+        // --- Alt+C: copy the new team (the last row now) to code 901; Enter acts as Tab; Enter closes the box ---
         press(Qt::Key_End, Qt::ControlModifier);
         driver.when(QStringLiteral("F_Equipe_Copia"), [](QWidget& copy) {
             expectActiveWithFocusOn(copy, "edtCodigo");
@@ -224,8 +223,9 @@ TEST_F(KeyboardOnly, NewTeamMembersUsersFilterCopyDeleteAndBack) {
         expectActiveWithFocusOn(browse, "DBGrid1");
 
         // --- Esc closes the screen ---
-        finished = true;
         press(Qt::Key_Escape);
+        EXPECT_FALSE(browse.isVisible());
+        finished = true;
     });
     module.exported<ExEquipe>("ex_equipe")(0, 1);
     EXPECT_TRUE(finished);
