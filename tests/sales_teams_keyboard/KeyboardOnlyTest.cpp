@@ -183,7 +183,14 @@ TEST_F(KeyboardOnly, NewTeamMembersUsersFilterCopyDeleteAndBack) {
 
         // --- Alt+C: copy the new team (the last row now) to code 901; Enter acts as Tab; Enter closes the box ---
         press(Qt::Key_End, Qt::ControlModifier);
-        driver.when(QStringLiteral("F_Equipe_Copia"), [](QWidget& copy) {
+        driver.when(QStringLiteral("F_Equipe_Copia"), [&driver](QWidget& copy) {
+            expectActiveWithFocusOn(copy, "edtCodigo");
+            // Without a code: the warning, closed with Enter, and the dialog has the keyboard again, on the code.
+            driver.when(QStringLiteral("QMessageBox"), [](QWidget& box) {
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&box, 5000));
+                press(Qt::Key_Return);
+            });
+            pressMnemonic(Qt::Key_C, [&driver] { return driver.boxes().size() == 1; });
             expectActiveWithFocusOn(copy, "edtCodigo");
             type(QStringLiteral("901"));
             press(Qt::Key_Return);
@@ -195,7 +202,7 @@ TEST_F(KeyboardOnly, NewTeamMembersUsersFilterCopyDeleteAndBack) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(&box, 5000));
             press(Qt::Key_Return);
         });
-        pressMnemonic(Qt::Key_C, [&] { return driver.boxes().size() == 1; });
+        pressMnemonic(Qt::Key_C, [&] { return driver.boxes().size() == 2; });
         EXPECT_EQ(seen(team(901, "descricao")), "COPIA NOVA");
         EXPECT_EQ(seen(team(901, "(select count(*) from vorex_ven.equipe_venda_membro m where m.id_equipe_venda = "
                                  "e.id_equipe_venda)")),
@@ -231,7 +238,8 @@ TEST_F(KeyboardOnly, NewTeamMembersUsersFilterCopyDeleteAndBack) {
     EXPECT_TRUE(finished);
     EXPECT_EQ(driver.pending(), 0);
     EXPECT_EQ(driver.abandoned(), QStringList{});
-    EXPECT_EQ(driver.boxes(), (QStringList{QString::fromUtf8("Cópia realizada com sucesso."), "Deseja excluir registro?"}));
+    EXPECT_EQ(driver.boxes(), (QStringList{QString::fromUtf8("Atenção! Informe o Código para a nova Equipe de Vendas."),
+                                           QString::fromUtf8("Cópia realizada com sucesso."), "Deseja excluir registro?"}));
 }
 
 // The host's "Equipe de Vendas (não modal)": the screen that opens is the
