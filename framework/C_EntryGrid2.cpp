@@ -88,7 +88,10 @@ TF_EntryGrid2::~TF_EntryGrid2() { FormDestroy(); }
 
 void TF_EntryGrid2::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) vx::ui::guarded(vx::data::moduleApplication(), [this] { FormShow(); });
+    if (event->spontaneous()) return;
+    // A screen that opens takes the keyboard, modal or not (a bare X server activates modal windows only).
+    if (isWindow()) activateWindow();
+    vx::ui::guarded(vx::data::moduleApplication(), [this] { FormShow(); });
 }
 
 void TF_EntryGrid2::FormShow() {

@@ -75,6 +75,8 @@ bool TF_Single_Form5::FormKeyPress(QKeyEvent* event) {
 
 void TF_Single_Form5::showEvent(QShowEvent* event) {
     TF_Global_Form5::showEvent(event);
+    // A screen that opens takes the keyboard, modal or not (a bare X server activates modal windows only).
+    if (!event->spontaneous() && isWindow()) activateWindow();
     vx::ui::guarded(vx::data::moduleApplication(), [this] { FormShow(); });
 }
 

@@ -2,6 +2,9 @@
 
 #include "platform/ui/DataSetModel.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+
 namespace vx::ui {
 
 bool sameKey(const vx::db::Variant& a, const vx::db::Variant& b) {
@@ -20,11 +23,37 @@ bool sameKey(const vx::db::Variant& a, const vx::db::Variant& b) {
 
 DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent), link_(this) {
     link_.onDataChange = [this] { refresh(); };
-    connect(this, &QComboBox::activated, this, [this](int) {
-        if (refreshing_ || !link_.field()) return;
-        const vx::db::Variant key = keyValue();
-        if (!link_.write([&](vx::db::Field& f) { f.setValue(key); })) refresh();
-    });
+    connect(this, &QComboBox::activated, this, [this](int) { writeChosen(); });
+}
+
+void DBLookupComboBox::writeChosen() {
+    if (refreshing_ || !link_.field()) return;
+    const vx::db::Variant key = keyValue();
+    if (!link_.write([&](vx::db::Field& f) { f.setValue(key); })) refresh();
+}
+
+void DBLookupComboBox::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    if (isEditable() || text.isEmpty() || !text.at(0).isPrint() ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    // QComboBox searches from the first column when no item is chosen: the
+    // list's key (a user name, a number), not the text it shows.
+    const bool goingOn = typedClock_.isValid() && typedClock_.elapsed() < QApplication::keyboardInputInterval();
+    typed_ = goingOn ? typed_ + text : text;
+    typedClock_.start();
+    const int rows = model()->rowCount();
+    // A new search starts after the chosen item, so that one key pressed again goes through its items.
+    const int from = currentIndex() < 0 ? 0 : (goingOn ? currentIndex() : currentIndex() + 1);
+    const QModelIndexList hit = rows > 0 ? model()->match(model()->index(from % rows, modelColumn()), Qt::DisplayRole,
+                                                          typed_, 1, Qt::MatchStartsWith | Qt::MatchWrap)
+                                         : QModelIndexList();
+    event->accept();
+    if (hit.isEmpty() || hit.first().row() == currentIndex()) return;
+    setCurrentIndex(hit.first().row());
+    writeChosen();
 }
 
 void DBLookupComboBox::setListSource(vx::db::Query& list, const QString& keyField, const QString& listField) {

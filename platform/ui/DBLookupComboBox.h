@@ -7,6 +7,7 @@
 #include "platform/ui/DBControls.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPointer>
 
 namespace vx::ui {
@@ -28,14 +29,22 @@ public:
     void setDataField(const QString& name) { link_.setDataField(name); }
     FieldLink& link() { return link_; }
 
+protected:
+    // Typing chooses the first item whose shown text starts with what was typed.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void refresh();
     int keyColumn() const;
+    // Writes the chosen item's key into the bound field.
+    void writeChosen();
 
     QPointer<vx::db::Query> list_;
     QString keyField_;
     FieldLink link_;
     bool refreshing_ = false;
+    QString typed_;  // what was typed within the keyboard input interval
+    QElapsedTimer typedClock_;
 };
 
 // Whether two key values are the same key.

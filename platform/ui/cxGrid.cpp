@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -38,8 +39,13 @@ protected:
 
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override {
-        if (index.column() < view_.itemCount() && view_.item(index.column()).checkBox &&
-            event->type() == QEvent::MouseButtonRelease && (model->flags(index) & Qt::ItemIsEditable)) {
+        // A click or the space bar (as on any check box) toggles the value.
+        const bool toggle =
+            event->type() == QEvent::MouseButtonRelease ||
+            (event->type() == QEvent::KeyPress &&
+             (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Select));
+        if (index.column() < view_.itemCount() && view_.item(index.column()).checkBox && toggle &&
+            (model->flags(index) & Qt::ItemIsEditable)) {
             const cxGridColumn& item = view_.item(index.column());
             const bool on = index.data(Qt::EditRole).toString() == item.valueChecked;
             model->setData(index, on ? item.valueUnchecked : item.valueChecked, Qt::EditRole);

@@ -2,8 +2,7 @@
 // exports only: the host opens the screen, and keys and mouse clicks on the
 // real widgets do the rest. Every step is checked in the database through a
 // connection of the test's own.
-#include "db/Fixture.h"
-#include "sales_teams/TeamsFixture.h"
+#include "sales_teams_export/ExportFixture.h"
 #include "sales_teams_export/ModalDriver.h"
 #include "support/LoadedModule.h"
 
@@ -25,7 +24,9 @@
 
 namespace {
 
-using ExEquipe = void (*)(std::int32_t, std::uint8_t);
+using vx::test::column;
+using vx::test::ExEquipe;
+using vx::test::focusedName;
 using vx::test::ModalDriver;
 
 template <typename T = QWidget>
@@ -39,31 +40,7 @@ void mouseClick(QWidget* w) {
     if (w) QTest::mouseClick(w, Qt::LeftButton);
 }
 
-QString focusedName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
-
-// The rows of a view, column `c` as shown.
-QStringList column(QAbstractItemView* view, int c) {
-    QStringList out;
-    for (int r = 0; r < view->model()->rowCount(); ++r) out << view->model()->index(r, c).data().toString();
-    return out;
-}
-
-class EndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override { fx_.db.exec(vx::test::kTeamsFixture); }
-    QString seen(const std::string& sql) {
-        if (!observer_) observer_ = fx_.db.openAnother("OBSERVADOR");
-        const auto rs = observer_->execute(sql);
-        return rs.rows.empty() ? QString() : rs.rows[0][0].toString();
-    }
-    std::string team(int code, const char* what) {
-        return std::string("select ") + what + " from vorex_ven.equipe_venda e where e.codigo_equipe_venda = " +
-               std::to_string(code);
-    }
-
-    vx::test::SalesFixture fx_;
-    std::shared_ptr<vx::db::sqlite::Connection> observer_;
-};
+using EndToEnd = vx::test::ExportFixture;
 
 TEST_F(EndToEnd, NewTeamMembersUsersFilterSortCopyAndDelete) {
     vx::test::LoadedModule module;
@@ -107,8 +84,7 @@ TEST_F(EndToEnd, NewTeamMembersUsersFilterSortCopyAndDelete) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             });
             mouseClick(child(detail, "b_adicionaUsuario"));
-            EXPECT_EQ(seen(team(900, "(select u.visualiza_pedido_equipe from vorex_ven.equipe_venda_usuario u where "
-                                     "u.id_equipe_venda = e.id_equipe_venda and u.username = 'EDU')")),
+            EXPECT_EQ(seen(userFlag(900, "EDU")),
                       "0");
 
             // Tick "Visualizar Pedidos da Equipe" on the new user's row.
@@ -124,8 +100,7 @@ TEST_F(EndToEnd, NewTeamMembersUsersFilterSortCopyAndDelete) {
             EXPECT_FALSE(detail.isVisible());
         });
         QTest::keyClick(grid, Qt::Key_Insert);
-        EXPECT_EQ(seen(team(900, "(select u.visualiza_pedido_equipe from vorex_ven.equipe_venda_usuario u where "
-                                 "u.id_equipe_venda = e.id_equipe_venda and u.username = 'EDU')")),
+        EXPECT_EQ(seen(userFlag(900, "EDU")),
                   "1");
         EXPECT_EQ(grid->model()->rowCount(), 4);
 
@@ -161,8 +136,7 @@ TEST_F(EndToEnd, NewTeamMembersUsersFilterSortCopyAndDelete) {
         EXPECT_EQ(seen(team(901, "(select count(*) from vorex_ven.equipe_venda_membro m where m.id_equipe_venda = "
                                  "e.id_equipe_venda)")),
                   "1");
-        EXPECT_EQ(seen(team(901, "(select u.visualiza_pedido_equipe from vorex_ven.equipe_venda_usuario u where "
-                                 "u.id_equipe_venda = e.id_equipe_venda and u.username = 'EDU')")),
+        EXPECT_EQ(seen(userFlag(901, "EDU")),
                   "1");
         // The list, reopened, keeps the filter and the sort.
         EXPECT_EQ(column(grid, 1),

@@ -21,7 +21,12 @@ namespace vx::test {
 
 class ModalDriver {
 public:
-    ModalDriver() {
+    // Who makes a modal window the active one: the driver, as a window manager
+    // would, or the window system alone (a bare X server): then a step waits
+    // until its window has become active by itself.
+    enum class Activation { AsWindowManager, ByWindowSystem };
+
+    explicit ModalDriver(Activation activation = Activation::AsWindowManager) : activation_(activation) {
         watchdog_.setInterval(500);
         QObject::connect(&watchdog_, &QTimer::timeout, [this] { watch(); });
         watchdog_.start();
@@ -50,6 +55,8 @@ public:
     }
     // Texts of the message boxes seen, in order.
     const QStringList& boxes() const { return boxes_; }
+    // Names of the windows the watchdog had to close (no step ran on them).
+    const QStringList& abandoned() const { return abandoned_; }
 
 private:
     struct Step {
@@ -64,6 +71,7 @@ private:
     void tick(Step& s) {
         QWidget* modal = QApplication::activeModalWidget();
         if (s.done || !modal || !modal->isVisible() || nameOf(modal) != s.name) return;
+        if (activation_ == Activation::ByWindowSystem && !modal->isActiveWindow()) return;
         for (const Step& earlier : steps_) {
             if (&earlier == &s) break;
             if (!earlier.done && earlier.name == s.name) return;  // its turn first
@@ -73,7 +81,7 @@ private:
         if (auto* box = qobject_cast<QMessageBox*>(modal)) boxes_ << box->text();
         clock_.restart();
         // As a window manager does: the window that opens becomes the active one.
-        QApplication::setActiveWindow(modal);
+        if (activation_ == Activation::AsWindowManager) QApplication::setActiveWindow(modal);
         s.run(*modal);
     }
     void watch() {
@@ -85,15 +93,18 @@ private:
         if (clock_.elapsed() < 20000) return;
         // Nobody expects this window: end it, so that a failing test cannot hang.
         clock_.restart();
+        abandoned_ << nameOf(modal);
         if (auto* box = qobject_cast<QMessageBox*>(modal)) boxes_ << QStringLiteral("(unexpected) ") + box->text();
         if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
         else modal->close();
     }
 
+    Activation activation_;
     QTimer watchdog_;
     QElapsedTimer clock_;
     std::list<Step> steps_;  // steps add steps while they run: references must stay valid
     QStringList boxes_;
+    QStringList abandoned_;
 };
 
 // Types text as key presses, accented letters included (QTest types ASCII only).

@@ -460,4 +460,194 @@ TEST(DataAware, AGridReadsRowsAsItScrollsAndAListingReadsThemAll) {
     EXPECT_EQ(model->rowCount(), kRows);
     EXPECT_FALSE(model->canFetchMore({}));
     EXPECT_EQ(listing.fieldText(kRows - 1, QStringLiteral("NOME")), QStringLiteral("Linha 2000"));
+
+// A lookup combo box bound to a field: choosing an item (by typing its text,
+// as a keyboard user does) writes the item's key into the field, and moving
+// the dataset's row shows the text of the new row's key. User names are text
+// keys, region groups number keys.
+TEST(DataAware, TheBoundLookupComboWritesTheChosenKeyAndFollowsTheRow) {
+    struct Case {
+        const char* rows;  // the dataset, ordered
+        const char* list;  // the lookup list
+        const char* keyField;
+        const char* listField;
+        const char* dataField;
+        QStringList shown;   // the text shown at each row
+        const char* typed;   // the start of an item's text
+        Variant chosen;      // the key that item writes
+        QString chosenText;  // the item's text
+    };
+    const Case cases[] = {
+        {"SELECT ID_EQUIPE_VENDA_USUARIO, USERNAME FROM VOREX_VEN.EQUIPE_VENDA_USUARIO ORDER BY 1",
+         "SELECT USERNAME, NOME FROM VOREX_RH.FUNCIONARIO WHERE USERNAME IS NOT NULL ORDER BY USERNAME",
+         "USERNAME", "NOME", "USERNAME",
+         {QStringLiteral("Ana Souza"), QString(), QString(), QString()},
+         "Eduardo", Variant("EDU"), QStringLiteral("Eduardo Lima")},
+        {"SELECT ID_EQUIPE_VENDA, ID_GRUPO_REGIAO_VENDA FROM VOREX_VEN.EQUIPE_VENDA ORDER BY 1",
+         "SELECT ID_GRUPO_REGIAO_VENDA, DESCRICAO FROM VOREX_FIN.GRUPO_REGIAO_VENDA ORDER BY 1",
+         "ID_GRUPO_REGIAO_VENDA", "DESCRICAO", "ID_GRUPO_REGIAO_VENDA",
+         {QStringLiteral("Sul"), QString(), QString()},
+         "No", Variant(2.0), QStringLiteral("Norte")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        vx::test::SalesFixture fx;
+        fx.db.exec("INSERT INTO VOREX_FIN.GRUPO_REGIAO_VENDA (ID_GRUPO_REGIAO_VENDA, DESCRICAO) VALUES (2, 'Norte');");
+        Handled h;
+        auto rows = fx.query({QString::fromLatin1(c.rows)});
+        rows->setCachedUpdates(true);
+        auto list = fx.query({QString::fromLatin1(c.list)});
+        list->open();
+        rows->open();
+        vx::ui::DataSource ds(nullptr, rows.get());
+        QWidget form;
+        auto* box = new vx::ui::DBLookupComboBox(&form);  // Qt parent ownership
+        box->setListSource(*list, QString::fromLatin1(c.keyField), QString::fromLatin1(c.listField));
+        box->setDataSource(&ds);
+        box->setDataField(QString::fromLatin1(c.dataField));
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+        // Moving the row shows each row's key as its text (nothing for a key not listed).
+        for (int r = 0; r < static_cast<int>(c.shown.size()); ++r) {
+            rows->setRecNo(r + 1);
+            EXPECT_EQ(box->currentText(), c.shown[r]) << "row " << r + 1;
+        }
+        // On the second row the user chooses an item by typing its text.
+        rows->setRecNo(2);
+        box->setFocus();
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(box->currentText(), c.chosenText);
+        EXPECT_EQ(rows->state(), vx::db::DataSetState::Edit);
+        const vx::db::Field& field = rows->fieldByName(QString::fromLatin1(c.dataField));
+        EXPECT_EQ(field.value().kind(), c.chosen.kind());
+        EXPECT_TRUE(vx::ui::sameKey(field.value(), c.chosen)) << field.asString().toStdString();
+        rows->post();
+        EXPECT_TRUE(vx::ui::sameKey(rows->valueAt(1, field.index()), c.chosen));
+        // Away and back: the other row's text, then the chosen one again.
+        rows->setRecNo(1);
+        EXPECT_EQ(box->currentText(), c.shown[0]);
+        rows->setRecNo(2);
+        EXPECT_EQ(box->currentText(), c.chosenText);
+        // On the third row the user opens the list, types and confirms with Enter.
+        rows->post();
+        rows->setRecNo(3);
+        ASSERT_EQ(box->currentIndex(), -1);
+        box->showPopup();
+        QTest::keyClicks(box->view(), QString::fromLatin1(c.typed));
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        EXPECT_EQ(box->currentText(), c.chosenText);
+        EXPECT_TRUE(vx::ui::sameKey(field.value(), c.chosen)) << field.asString().toStdString();
+        EXPECT_TRUE(h.failures.isEmpty()) << h.failures.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+namespace {
+
+// A users grid of the richer grid with its check-box item, over a cached
+// dataset that stores the flag when its updates are applied.
+struct UsersGrid {
+    vx::test::SalesFixture fx;
+    Handled h;
+    std::unique_ptr<vx::db::Query> q = fx.query({QStringLiteral(
+        "SELECT ID_EQUIPE_VENDA_USUARIO, USERNAME, VISUALIZA_PEDIDO_EQUIPE FROM VOREX_VEN.EQUIPE_VENDA_USUARIO ORDER BY 1")});
+    vx::db::UpdateSQL update;
+    vx::ui::DataSource ds{nullptr, q.get()};
+    vx::ui::cxGridDBTableView view;
+    QTableView* table = view.view();
+    QSignalSpy resets{table->model(), &QAbstractItemModel::modelReset};
+    QSignalSpy changes{table->model(), &QAbstractItemModel::dataChanged};
+
+    UsersGrid() {
+        q->setCachedUpdates(true);
+        update.modifySQL = {QStringLiteral("UPDATE VOREX_VEN.EQUIPE_VENDA_USUARIO SET VISUALIZA_PEDIDO_EQUIPE = "
+                                           ":VISUALIZA_PEDIDO_EQUIPE WHERE ID_EQUIPE_VENDA_USUARIO = "
+                                           ":OLD_ID_EQUIPE_VENDA_USUARIO")};
+        q->setUpdateObject(&update);
+        view.createColumn(QStringLiteral("colUsuario"), QStringLiteral("USERNAME"), QStringLiteral("Usuário"), 120);
+        vx::ui::cxGridColumn& sees = view.createColumn(QStringLiteral("colVisualiza"),
+                                                       QStringLiteral("VISUALIZA_PEDIDO_EQUIPE"),
+                                                       QStringLiteral("Visualizar Pedidos da Equipe"), 160);
+        sees.checkBox = true;
+        sees.valueChecked = QStringLiteral("1");
+        sees.valueUnchecked = QStringLiteral("0");
+        view.refreshItems();
+        view.setDataSource(&ds);
+        q->open();
+        view.resize(400, 200);
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QApplication::setActiveWindow(&view);
+        resets.clear();  // opening resets the model once
+        changes.clear();
+    }
+    QString flag() const { return q->fieldByName(QStringLiteral("VISUALIZA_PEDIDO_EQUIPE")).asString(); }
+    QString shown(int row) const { return table->model()->index(row, 1).data(Qt::EditRole).toString(); }
+    // Only `row` was told to repaint since the last call.
+    void onlyRowChanged(int row) {
+        EXPECT_GE(changes.count(), 1);
+        for (const QList<QVariant>& c : changes) {
+            EXPECT_EQ(c[0].toModelIndex().row(), row);
+            EXPECT_EQ(c[1].toModelIndex().row(), row);
+        }
+        changes.clear();
+        EXPECT_EQ(resets.count(), 0);
+    }
+    double stored(const char* user) {
+        return fx.scalar(std::string("SELECT VISUALIZA_PEDIDO_EQUIPE FROM VOREX_VEN.EQUIPE_VENDA_USUARIO WHERE "
+                                     "USERNAME = '") + user + "'");
+    }
+};
+
+}  // namespace
+
+// The check-box item of the richer grid: a click on the cell writes the
+// checked value into the field, another the unchecked one, and only that row
+// is repainted; the cached change is stored as written.
+TEST(DataAware, TheCheckBoxItemWritesCheckedAndUncheckedValuesAndRepaintsItsRow) {
+    UsersGrid g;
+    // BRUNO (second row) does not see the team's orders: a click ticks, another unticks.
+    const QPoint cell = g.table->visualRect(g.table->model()->index(1, 1)).center();
+    for (const char* value : {"1", "0", "1"}) {
+        QTest::mouseClick(g.table->viewport(), Qt::LeftButton, {}, cell);
+        EXPECT_EQ(g.q->recNo(), 2);
+        EXPECT_EQ(g.q->state(), vx::db::DataSetState::Edit);
+        EXPECT_EQ(g.flag(), QLatin1String(value));
+        EXPECT_EQ(g.shown(1), QLatin1String(value));
+        g.onlyRowChanged(1);
+    }
+    g.q->post();
+    // ANA (first row) sees them: unticked, the unchecked value round trip.
+    const QPoint first = g.table->visualRect(g.table->model()->index(0, 1)).center();
+    QTest::mouseClick(g.table->viewport(), Qt::LeftButton, {}, first);
+    EXPECT_EQ(g.q->recNo(), 1);
+    EXPECT_EQ(g.flag(), QStringLiteral("0"));
+    g.q->post();
+    EXPECT_TRUE(g.h.failures.isEmpty()) << g.h.failures.join(QLatin1Char('\n')).toStdString();
+    g.fx.database->applyUpdates({g.q.get()});
+    EXPECT_EQ(g.stored("ANA"), 0);
+    EXPECT_EQ(g.stored("BRUNO"), 1);
+    // Read back: the stored values show as the check states they were written from.
+    g.q->close();
+    g.q->open();
+    EXPECT_EQ(g.shown(0), QStringLiteral("0"));
+    EXPECT_EQ(g.shown(1), QStringLiteral("1"));
+    QTest::mouseClick(g.table->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(g.flag(), QStringLiteral("0"));
+}
+
+// The space bar on the check-box cell ticks and unticks as a click does, so
+// that keyboard users can tick.
+TEST(DataAware, TheSpaceBarOnTheCheckBoxItemTicksAsAClickDoes) {
+    UsersGrid g;
+    g.table->setFocus();
+    g.table->setCurrentIndex(g.table->model()->index(0, 1));  // ANA sees the team's orders
+    ASSERT_EQ(g.q->recNo(), 1);
+    g.changes.clear();
+    QTest::keyClick(g.table, Qt::Key_Space);
+    EXPECT_EQ(g.flag(), QStringLiteral("0"));
+    g.onlyRowChanged(0);
+    QTest::keyClick(g.table, Qt::Key_Space);
+    EXPECT_EQ(g.flag(), QStringLiteral("1"));
+    g.onlyRowChanged(0);
 }

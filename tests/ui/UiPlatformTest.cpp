@@ -10,10 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using vx::ui::Answer;
 using vx::ui::Buttons;
@@ -181,4 +185,34 @@ TEST(ExceptionRouting, ApplicationWideFailuresReachTheLastInstalledHandler) {
         s.app.setOnException([&](const std::exception&) {});
     }
     EXPECT_EQ(vx::ui::Application::handlerOwner(), nullptr);  // gone with its application object
+}
+
+// A modal dialog that is destroyed as soon as it closes (a message box, the
+// filter dialog) hands the keyboard back: the window below it becomes the
+// active one again, its focused control keeps the focus.
+TEST(UiPlatform, AClosedModalDialogGivesTheKeyboardBackToTheWindowBelow) {
+    vx::ui::Application app;
+    QWidget screen;
+    screen.setObjectName(QStringLiteral("screen"));
+    auto* field = new QLineEdit(&screen);  // Qt parent ownership
+    field->setObjectName(QStringLiteral("field"));
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    field->setFocus();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        {
+            QDialog box(&screen);
+            box.setObjectName(QStringLiteral("box"));
+            QTimer::singleShot(0, &box, [&box] {
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+                box.accept();
+            });
+            box.exec();
+        }
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&screen));
+        EXPECT_EQ(QApplication::focusWidget(), field);
+    }
 }
