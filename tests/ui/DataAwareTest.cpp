@@ -460,6 +460,7 @@ TEST(DataAware, AGridReadsRowsAsItScrollsAndAListingReadsThemAll) {
     EXPECT_EQ(model->rowCount(), kRows);
     EXPECT_FALSE(model->canFetchMore({}));
     EXPECT_EQ(listing.fieldText(kRows - 1, QStringLiteral("NOME")), QStringLiteral("Linha 2000"));
+}
 
 // A lookup combo box bound to a field: choosing an item (by typing its text,
 // as a keyboard user does) writes the item's key into the field, and moving
