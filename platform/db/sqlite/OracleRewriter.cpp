@@ -1,6 +1,7 @@
 #include "platform/db/sqlite/OracleRewriter.h"
 
 #include "platform/db/sqlite/ConcatenationRewriter.h"
+#include "platform/db/sqlite/ImplicitConversionRewriter.h"
 #include "platform/db/sqlite/NullOrderingRewriter.h"
 #include "platform/db/sqlite/OracleExpressionRewriter.h"
 #include "platform/db/sqlite/OracleRewriteErrors.h"
@@ -250,6 +251,7 @@ private:
             convertStoredValues(nodes, catalog_);
             addColumnTypeChecks(nodes);
         }
+        if (!triggerBody) convertComparisons(nodes, catalog_);
         Translation t;
         t.kind = kind;
         t.sql = serialize(nodes);
