@@ -115,6 +115,63 @@ std::vector<FeatureCase> conversionCases() {
     };
 }
 
+std::vector<FeatureCase> rowAndFormCases() {
+    return {
+        {"rownum limits the rows", {"select count(*) from (select 1 from vorex_fin.representante where rownum <= 4)"},
+         "4"},
+        {"rownum below a bound", {"select count(*) from (select 1 from vorex_fin.representante where rownum < 3)"}, "2"},
+        {"rownum equal to one", {"select codigo_representante from vorex_fin.representante where tipo_agente = 'V' "
+                                 "and rownum = 1 order by 1"},
+         "20"},
+        {"rownum equal to two gives no row",
+         {"select count(*) from (select 1 from vorex_fin.representante where rownum = 2)"}, "0"},
+        {"rownum above zero keeps every row",
+         {"select count(*) from (select 1 from vorex_fin.representante where rownum > 0)"}, "6"},
+        {"rownum counts before grouping",
+         {"select count(*) from vorex_fin.representante r where r.tipo_agente <> 'G' and rownum <= 2"}, "2"},
+        {"rownum with a bound after between",
+         {"select count(*) from (select 1 from vorex_fin.representante where codigo_representante between 10 and 30 "
+          "and rownum <= 3)"},
+         "3"},
+        {"top rows of a sorted sub-query",
+         {"select codigo_representante from (select * from vorex_fin.representante order by codigo_representante desc) "
+          "where rownum <= 2"},
+         "31;30"},
+        {"rownum in the select list numbers the rows",
+         {"select rownum, codigo_representante from vorex_fin.representante where tipo_agente in ('G', 'S') order by 2"},
+         "1|10;2|11"},
+        {"rownum in an OR is refused",
+         {"select 1 from vorex_fin.representante where rownum <= 2 or tipo_agente = 'G'"},
+         "ORA-03001: unimplemented feature: ROWNUM in a condition with OR"},
+        {"fetch first rows", {"select codigo_representante from vorex_fin.representante order by 1 fetch first 2 rows only"},
+         "10;11"},
+        {"fetch first row", {"select codigo_representante from vorex_fin.representante order by 1 desc fetch first row only"},
+         "31"},
+        {"offset and fetch next",
+         {"select codigo_representante from vorex_fin.representante order by 1 offset 2 rows fetch next 2 rows only"},
+         "20;21"},
+        {"offset alone", {"select codigo_representante from vorex_fin.representante order by 1 offset 4 rows"}, "30;31"},
+        {"fetch with ties is refused",
+         {"select 1 from vorex_fin.representante order by 1 fetch first 2 rows with ties"},
+         "ORA-03001: unimplemented feature: FETCH ... WITH TIES"},
+        {"extract year month and day",
+         {"select extract(year from date '2024-03-05') || '/' || extract(month from date '2024-03-05') || '/' || "
+          "extract(day from date '2024-03-05') from dual"},
+         "2024/3/5"},
+        {"extract of a null date", {"select nvl(to_char(extract(year from to_date(''))), 'nulo') from dual"}, "nulo"},
+        {"extract hour of a date is refused", {"select extract(hour from sysdate) from dual"},
+         "ORA-30076: invalid extract field for extract source"},
+        {"trim leading", {"select trim(leading 'x' from 'xxaxx') from dual"}, "axx"},
+        {"trim trailing", {"select trim(trailing 'x' from 'xxaxx') from dual"}, "xxa"},
+        {"trim both", {"select trim(both 'x' from 'xxaxx') from dual"}, "a"},
+        {"trim a character", {"select trim('0' from '00120') from dual"}, "12"},
+        {"trim leading blanks", {"select trim(leading from '  a ') || '|' from dual"}, "a |"},
+        {"trim to nothing is null", {"select nvl(trim(both 'x' from 'xxx'), 'nulo') from dual"}, "nulo"},
+        {"trim set of two characters is refused", {"select trim(leading 'xy' from 'xya') from dual"},
+         "ORA-30001: trim set should have only one character"},
+    };
+}
+
 class OracleFeatures : public ::testing::TestWithParam<FeatureCase> {};
 
 TEST_P(OracleFeatures, GiveTheServersAnswer) {
@@ -136,6 +193,7 @@ std::string caseName(const ::testing::TestParamInfo<FeatureCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Conversions, OracleFeatures, ::testing::ValuesIn(conversionCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(RowsAndForms, OracleFeatures, ::testing::ValuesIn(rowAndFormCases()), caseName);
 
 // A bound text compared with a NUMBER column is read as a number, as a literal is.
 TEST(OracleConversions, BoundTextAgainstANumberColumn) {

@@ -610,6 +610,19 @@ void fnLastDay(sqlite3_context* ctx, int, sqlite3_value** argv) {
     resultDate(ctx, dateTimeFromParts(y, m, daysInMonthOf(y, m), hh, mi, ss).days);
 }
 
+// VX_EXTRACT(field, date): EXTRACT(YEAR | MONTH | DAY FROM date); a DATE has no
+// time zone fields and its time fields are read from a TIMESTAMP only.
+void fnExtract(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const std::string field = textArg(argv[0]);
+    if (field != "YEAR" && field != "MONTH" && field != "DAY")
+        raise("ORA-30076: invalid extract field for extract source");
+    if (isNull(argv[1])) return sqlite3_result_null(ctx);
+    if (!isDateArg(argv[1])) raise("ORA-30076: invalid extract field for extract source");
+    int y, m, d, hh, mi, ss;
+    dateTimeToParts(DateTime{daysOf(argv[1])}, y, m, d, hh, mi, ss);
+    sqlite3_result_int(ctx, field == "YEAR" ? y : field == "MONTH" ? m : d);
+}
+
 // MONTHS_BETWEEN(a, b): whole months when the days match or both are month ends,
 // otherwise the difference in days over 31.
 void fnMonthsBetween(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -1154,7 +1167,7 @@ void registerOracleFunctions(sqlite3* db, Connection* c) {
         {"MONTHS_BETWEEN", 2, safe<fnMonthsBetween>, true}, {"GREATEST", -1, safe<fnGreatest>, true},
         {"LEAST", -1, safe<fnLeast>, true},        {"INITCAP", 1, safe<fnInitcap>, true},
         {"TRANSLATE", 3, safe<fnTranslate>, true}, {"ASCII", 1, safe<fnAscii>, true},
-        {"CONCAT", 2, safe<fnConcat2>, true},
+        {"CONCAT", 2, safe<fnConcat2>, true},     {"VX_EXTRACT", 2, safe<fnExtract>, true},
     };
     for (const Def& d : defs) {
         // Functions of the column checks are evaluated by the schema: innocuous, deterministic.

@@ -2,6 +2,7 @@
 
 #include "platform/db/sqlite/ConcatenationRewriter.h"
 #include "platform/db/sqlite/ImplicitConversionRewriter.h"
+#include "platform/db/sqlite/OracleClauseRewriter.h"
 #include "platform/db/sqlite/NullOrderingRewriter.h"
 #include "platform/db/sqlite/OracleExpressionRewriter.h"
 #include "platform/db/sqlite/OracleRewriteErrors.h"
@@ -243,6 +244,8 @@ private:
     Translation sql(Kind kind, TokenSpan tokens, bool triggerBody) {
         const ExpressionRewriter rewriter(catalog_, params_, {triggerBody});
         Nodes nodes = rewriter.rewrite(buildTree(tokens));
+        rewriteSpecialForms(nodes);
+        if (!triggerBody) rewriteRowLimits(nodes);
         rewriteOuterJoins(nodes);
         rewriteConcatenation(nodes);
         addOracleNullOrdering(nodes);
