@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace vx::db;
 using vx::test::SalesFixture;
 
@@ -210,6 +213,80 @@ TEST(OracleConversions, BoundTextAgainstANumberColumn) {
     };
     EXPECT_EQ(count("200"), "1");
     EXPECT_EQ(count("2OO"), "ORA-01722: invalid number");
+}
+
+// SELECT ... FOR UPDATE: the session holds the rows it selected until COMMIT or
+// ROLLBACK; another session asking for one of them with NOWAIT is refused,
+// rows nobody holds are free, and without NOWAIT the other session waits.
+const char* kBusy = "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired";
+
+TEST(RowLocks, ASessionHoldsTheRowsItSelectedForUpdateUntilItCommits) {
+    SalesFixture fx;
+    auto& first = fx.connection();
+    auto second = fx.db.openAnother();
+    EXPECT_EQ(outcome(first, "select descricao from vorex_ven.equipe_venda where id_equipe_venda = 1 for update"),
+              "EQUIPE SUL");
+    const char* row1 = "select descricao from vorex_ven.equipe_venda where id_equipe_venda = 1 for update nowait";
+    const char* row2 = "select descricao from vorex_ven.equipe_venda where id_equipe_venda = 2 for update nowait";
+    EXPECT_EQ(outcome(*second, row1), kBusy);
+    EXPECT_EQ(outcome(*second, row2), "SÓ VENDEDORES");
+    EXPECT_EQ(outcome(first, row2), kBusy);
+    // Its own rows a session may select for update again.
+    EXPECT_EQ(outcome(first, row1), "EQUIPE SUL");
+    first.execute("COMMIT");
+    EXPECT_EQ(outcome(*second, row1), "EQUIPE SUL");
+    second->rollback();
+    EXPECT_EQ(outcome(first, row1), "EQUIPE SUL");
+}
+
+TEST(RowLocks, ClosingTheSessionAndARollbackInABlockEndItsLocks) {
+    SalesFixture fx;
+    auto& first = fx.connection();
+    auto second = fx.db.openAnother();
+    EXPECT_EQ(outcome(*second, "select id_equipe_venda_membro from vorex_ven.equipe_venda_membro m, "
+                               "vorex_fin.representante r where m.codigo_representante = r.codigo_representante "
+                               "and r.codigo_representante = 20 for update nowait"),
+              "102");
+    // Both tables of a join are locked.
+    EXPECT_EQ(outcome(first, "select 1 from vorex_fin.representante where codigo_representante = 20 for update nowait"),
+              kBusy);
+    EXPECT_EQ(outcome(first, "select 1 from vorex_fin.representante where codigo_representante = 21 for update nowait"),
+              "1");
+    second.reset();
+    EXPECT_EQ(outcome(first, "select 1 from vorex_fin.representante where codigo_representante = 20 for update nowait"),
+              "1");
+    first.execute("BEGIN ROLLBACK; END;");
+    auto third = fx.db.openAnother();
+    EXPECT_EQ(outcome(*third, "select 1 from vorex_fin.representante where codigo_representante = 20 for update nowait"),
+              "1");
+}
+
+TEST(RowLocks, WithoutNowaitTheOtherSessionWaitsForTheRow) {
+    SalesFixture fx;
+    auto& first = fx.connection();
+    auto second = fx.db.openAnother();
+    first.execute("select 1 from vorex_ven.equipe_venda where id_equipe_venda = 3 for update");
+    std::thread releaser([&first] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        first.commit();
+    });
+    const std::string waited =
+        outcome(*second, "select descricao from vorex_ven.equipe_venda where id_equipe_venda = 3 for update");
+    releaser.join();
+    EXPECT_EQ(waited, "SEM MEMBROS");
+    EXPECT_EQ(outcome(first, "select 1 from vorex_ven.equipe_venda where id_equipe_venda = 3 for update wait 1"),
+              "ORA-30006: resource busy; acquire with WAIT timeout expired");
+}
+
+TEST(RowLocks, QueriesWhoseRowsAreNoTableRowsAreRefused) {
+    SalesFixture fx;
+    for (const char* sql : {"select distinct tipo_agente from vorex_fin.representante for update",
+                            "select count(*) from vorex_fin.representante for update",
+                            "select 1 from dual union select 2 from dual for update"}) {
+        EXPECT_EQ(outcome(fx.connection(), sql), "ORA-01786: FOR UPDATE of this query expression is not allowed") << sql;
+    }
+    EXPECT_EQ(outcome(fx.connection(), "select 1 from dual for update skip locked"),
+              "ORA-03001: unimplemented feature: FOR UPDATE SKIP LOCKED");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/db/sqlite/DatabaseFile.h"
 #include "platform/db/sqlite/OracleErrors.h"
 #include "platform/db/sqlite/OracleFunctions.h"
+#include "platform/db/sqlite/RowLocks.h"
 #include "platform/db/sqlite/SequenceStore.h"
 
 #include <QCryptographicHash>
@@ -224,6 +225,7 @@ Connection::Connection(const Options& options)
         if (created) execRaw(db_, ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
         else if (!inMemory) checkSchemaVersion();
         if (!readOnly_) sequences_ = std::make_unique<SequenceStore>(path_);
+        rowLocks_ = std::make_unique<RowLocks>(readOnly_ ? std::string() : path_);
         bootstrap();
         registerOracleFunctions(db_, this);
         loadCatalog();
@@ -477,12 +479,8 @@ std::vector<Variant> Connection::matchParams(const Translation& t, const std::ve
 void Connection::run(const Translation& t, const std::vector<Variant>& values, RowSink* sink) {
     switch (t.kind) {
     case Translation::Kind::Block: runBlock(t, values); return;
-    case Translation::Kind::Commit:
-        if (inTransaction()) execRaw(db_, "COMMIT");
-        return;
-    case Translation::Kind::Rollback:
-        if (inTransaction()) execRaw(db_, "ROLLBACK");
-        return;
+    case Translation::Kind::Commit: endTransaction(true); return;
+    case Translation::Kind::Rollback: endTransaction(false); return;
     case Translation::Kind::SetRole: setRole(t.name, t.password); return;
     case Translation::Kind::CreateRole: createRole(t.name, t.password); return;
     case Translation::Kind::CreateSequence: createSequence(t); return;
@@ -500,6 +498,7 @@ void Connection::run(const Translation& t, const std::vector<Variant>& values, R
     }
     case Translation::Kind::Query:
     case Translation::Kind::Dml:
+        if (t.forUpdate) lockRows(t, values);
         runSimple(t, values, sink);
         if (t.kind == Translation::Kind::Dml && changesSchema(t.sql)) loadTables();
         return;
@@ -521,7 +520,7 @@ void Connection::runBlock(const Translation& block, const std::vector<Variant>& 
                 active = false;
                 if (stmt.kind == Translation::Kind::Commit) execRaw(db_, release.c_str());
                 else execRaw(db_, undo.c_str());
-                if (inTransaction()) execRaw(db_, stmt.kind == Translation::Kind::Commit ? "COMMIT" : "ROLLBACK");
+                endTransaction(stmt.kind == Translation::Kind::Commit);
                 execRaw(db_, open.c_str());
                 active = true;
                 continue;
@@ -710,12 +709,30 @@ void Connection::startTransaction() {
     execRaw(db_, "BEGIN");
 }
 
-void Connection::commit() {
-    if (inTransaction()) execRaw(db_, "COMMIT");
+void Connection::commit() { endTransaction(true); }
+
+void Connection::rollback() { endTransaction(false); }
+
+void Connection::endTransaction(bool commit) {
+    if (inTransaction()) execRaw(db_, commit ? "COMMIT" : "ROLLBACK");
+    rowLocks_->releaseAll();
 }
 
-void Connection::rollback() {
-    if (inTransaction()) execRaw(db_, "ROLLBACK");
+// The rows a FOR UPDATE query selects are locked before they are read, as on the server.
+void Connection::lockRows(const Translation& t, const std::vector<Variant>& values) {
+    Translation rowids;
+    rowids.sql = t.lockSql;
+    ResultSet rs;
+    CollectSink collect(rs);
+    runSimple(rowids, values, &collect);
+    std::vector<std::string> rows;
+    for (const auto& row : rs.rows) {
+        for (std::size_t k = 0; k < row.size() && k < t.lockTables.size(); ++k) {
+            if (row[k].kind() != Variant::Kind::Number) continue;  // an outer-joined row that is not there
+            rows.push_back(t.lockTables[k] + '\0' + std::to_string(static_cast<long long>(row[k].number())));
+        }
+    }
+    rowLocks_->lock(rows, t.lockWaitSeconds);
 }
 
 Variant Connection::sessionVariable(const std::string& name) const {

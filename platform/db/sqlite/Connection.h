@@ -24,6 +24,7 @@ struct sqlite3_stmt;
 
 namespace vx::db::sqlite {
 
+class RowLocks;
 class SequenceStore;
 
 // A named value bound to a statement; the name is matched without regard to case.
@@ -138,6 +139,9 @@ private:
     void run(const Translation& t, const std::vector<Variant>& values, RowSink* sink);
     void runBlock(const Translation& t, const std::vector<Variant>& values);
     void runSimple(const Translation& t, const std::vector<Variant>& values, RowSink* sink);
+    void lockRows(const Translation& t, const std::vector<Variant>& values);
+    // COMMIT or ROLLBACK of the session's transaction; the session's row locks end with it.
+    void endTransaction(bool commit);
     std::vector<Variant> matchParams(const Translation& t, const std::vector<BoundParam>& params) const;
     sqlite3_stmt* prepare(const std::string& sql);
     [[noreturn]] void fail(int rc, const std::string& sql, bool isDelete);
@@ -164,6 +168,7 @@ private:
     sqlite3* db_ = nullptr;
     std::unique_ptr<CatalogImpl> catalog_;
     std::unique_ptr<SequenceStore> sequences_;
+    std::unique_ptr<RowLocks> rowLocks_;
     std::unordered_map<std::string, std::shared_ptr<const Translation>> translations_;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
     std::map<std::string, Variant> sessionVars_;

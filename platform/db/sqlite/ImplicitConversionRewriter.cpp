@@ -10,13 +10,6 @@ namespace vx::db::sqlite::rewrite {
 
 namespace {
 
-// A table of a FROM list (or of UPDATE): its columns when the catalog knows them.
-struct TableRef {
-    std::string physical;  // "VOREX_VEN__EQUIPE_VENDA"
-    std::string alias;     // as written, upper case; empty when none
-    const Catalog::Columns* columns = nullptr;
-};
-
 struct Scope {
     std::vector<TableRef> tables;
     const Scope* outer = nullptr;
@@ -37,7 +30,8 @@ std::string unquoted(const Node& n) {
     return n.text;
 }
 
-// The table references that follow FROM / JOIN / UPDATE at this level.
+}  // namespace
+
 std::vector<TableRef> tablesOf(const Nodes& nodes, const Catalog& catalog) {
     std::vector<TableRef> out;
     const std::size_t first = nextSignificant(nodes, 0);
@@ -71,6 +65,8 @@ std::vector<TableRef> tablesOf(const Nodes& nodes, const Catalog& catalog) {
     }
     return out;
 }
+
+namespace {
 
 const std::string* declaredTypeIn(const Catalog::Columns& columns, const std::string& name) {
     for (const auto& [column, type] : columns) {

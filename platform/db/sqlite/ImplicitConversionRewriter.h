@@ -15,4 +15,13 @@ namespace vx::db::sqlite::rewrite {
 
 void convertComparisons(Nodes& nodes, const Catalog& catalog);
 
+// The tables named after FROM / JOIN / UPDATE at the top level of `nodes`;
+// a sub-query of the FROM list has an empty `physical` name.
+struct TableRef {
+    std::string physical;  // "VOREX_VEN__EQUIPE_VENDA"
+    std::string alias;     // as written, upper case; empty when none
+    const Catalog::Columns* columns = nullptr;
+};
+std::vector<TableRef> tablesOf(const Nodes& nodes, const Catalog& catalog);
+
 }  // namespace vx::db::sqlite::rewrite

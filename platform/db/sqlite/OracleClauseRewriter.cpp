@@ -1,6 +1,6 @@
 #include "platform/db/sqlite/OracleClauseRewriter.h"
 
-#include "platform/db/sqlite/OracleRewriter.h"
+#include "platform/db/sqlite/ImplicitConversionRewriter.h"
 
 #include <algorithm>
 #include <array>
@@ -319,5 +319,60 @@ void rewriteSpecialForms(Nodes& nodes) {
 }
 
 void rewriteRowLimits(Nodes& nodes) { rowLimits(nodes, true); }
+
+void takeForUpdate(Nodes& nodes, Translation& t) {
+    std::size_t at = nodes.size();
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const std::size_t n = nextSignificant(nodes, i + 1);
+        if (nodes[i].isWord("FOR") && n < nodes.size() && nodes[n].isWord("UPDATE")) {
+            at = i;
+            break;
+        }
+    }
+    if (at == nodes.size()) return;
+    std::size_t i = nextSignificant(nodes, nextSignificant(nodes, at + 1) + 1);
+    if (i < nodes.size() && nodes[i].isWord("OF")) {
+        // The columns name the tables to lock; every table of the query is locked.
+        i = nextSignificant(nodes, i + 1);
+        while (i < nodes.size() && !nodes[i].isWord("NOWAIT") && !nodes[i].isWord("WAIT") && !nodes[i].isWord("SKIP"))
+            ++i;
+    }
+    t.forUpdate = true;
+    if (i < nodes.size() && nodes[i].isWord("NOWAIT")) {
+        t.lockWaitSeconds = 0;
+        i = nextSignificant(nodes, i + 1);
+    } else if (i < nodes.size() && nodes[i].isWord("WAIT")) {
+        const std::size_t n = nextSignificant(nodes, i + 1);
+        if (n >= nodes.size() || nodes[n].kind != NodeKind::Number)
+            throw RewriteError{30005, "ORA-30005: missing or invalid WAIT interval"};
+        t.lockWaitSeconds = std::clamp(std::strtod(nodes[n].text.c_str(), nullptr), 0.0, 3600.0);
+        i = nextSignificant(nodes, n + 1);
+    } else if (i < nodes.size() && nodes[i].isWord("SKIP")) {
+        throw unsupported("FOR UPDATE SKIP LOCKED");
+    }
+    if (i < nodes.size()) throw RewriteError{933, "ORA-00933: SQL command not properly ended"};
+    nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(at), nodes.end());
+}
+
+void addRowLockQuery(const Nodes& nodes, const Catalog& catalog, Translation& t) {
+    const std::size_t select = topLevelWord(nodes, "SELECT");
+    const std::size_t from = topLevelWord(nodes, "FROM");
+    const RewriteError notAllowed{1786, "ORA-01786: FOR UPDATE of this query expression is not allowed"};
+    if (select >= from || from == nodes.size() || aggregates(nodes, select, from)) throw notAllowed;
+    for (const Node& n : nodes) {
+        if (n.isWord("UNION") || n.isWord("INTERSECT") || n.isWord("EXCEPT")) throw notAllowed;
+    }
+    Nodes lock{Node::word("SELECT"), Node::space()};
+    for (const TableRef& table : tablesOf(nodes, catalog)) {
+        if (table.physical.empty()) continue;  // a sub-query: its rows are read, not locked
+        if (!t.lockTables.empty()) append(lock, {Node::op(","), Node::space()});
+        lock.push_back(Node::word((table.alias.empty() ? table.physical : table.alias) + ".ROWID"));
+        t.lockTables.push_back(table.physical);
+    }
+    if (t.lockTables.empty()) throw notAllowed;
+    lock.push_back(Node::space());
+    lock.insert(lock.end(), nodes.begin() + static_cast<std::ptrdiff_t>(from), nodes.end());
+    t.lockSql = serialize(lock);
+}
 
 }  // namespace vx::db::sqlite::rewrite

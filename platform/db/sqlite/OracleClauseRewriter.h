@@ -7,9 +7,18 @@
 //   OFFSET m ROWS FETCH NEXT n ROWS ONLY -> LIMIT n OFFSET m
 // A form beyond these fails with ORA-03001 naming it, never with a different answer.
 
+#include "platform/db/sqlite/OracleRewriter.h"
 #include "platform/db/sqlite/OracleSqlTree.h"
 
 namespace vx::db::sqlite::rewrite {
+
+// Removes a trailing FOR UPDATE [OF ...] [NOWAIT | WAIT n] from a query and
+// notes it in `t` (forUpdate, lockWaitSeconds).
+void takeForUpdate(Nodes& nodes, Translation& t);
+// For a query whose FOR UPDATE was taken: the statement that selects the ROWIDs
+// of the rows it locks (t.lockSql, t.lockTables). ORA-01786 for a query whose
+// rows are no table rows (DISTINCT, GROUP BY, set operators).
+void addRowLockQuery(const Nodes& nodes, const Catalog& catalog, Translation& t);
 
 void rewriteSpecialForms(Nodes& nodes);
 void rewriteRowLimits(Nodes& nodes);

@@ -244,6 +244,8 @@ private:
     Translation sql(Kind kind, TokenSpan tokens, bool triggerBody) {
         const ExpressionRewriter rewriter(catalog_, params_, {triggerBody});
         Nodes nodes = rewriter.rewrite(buildTree(tokens));
+        Translation t;
+        if (kind == Kind::Query) takeForUpdate(nodes, t);
         rewriteSpecialForms(nodes);
         if (!triggerBody) rewriteRowLimits(nodes);
         rewriteOuterJoins(nodes);
@@ -255,7 +257,7 @@ private:
             addColumnTypeChecks(nodes);
         }
         if (!triggerBody) convertComparisons(nodes, catalog_);
-        Translation t;
+        if (t.forUpdate) addRowLockQuery(nodes, catalog_, t);
         t.kind = kind;
         t.sql = serialize(nodes);
         t.params = params_.names();

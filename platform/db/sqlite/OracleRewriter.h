@@ -85,6 +85,15 @@ struct Translation {
     std::vector<std::string> routineParams;
     std::string body;
 
+    // Query ... FOR UPDATE [NOWAIT | WAIT n]: the rows it selects are locked for
+    // the session until COMMIT or ROLLBACK. `lockSql` selects the ROWID of each
+    // table of `lockTables` (physical names) in that order, with the query's own
+    // parameters; `lockWaitSeconds` is 0 for NOWAIT, n for WAIT n, -1 without either.
+    bool forUpdate = false;
+    double lockWaitSeconds = -1;
+    std::string lockSql;
+    std::vector<std::string> lockTables;
+
     // CreateSequence
     long long startWith = 1;
     long long incrementBy = 1;
