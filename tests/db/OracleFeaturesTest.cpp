@@ -175,6 +175,113 @@ std::vector<FeatureCase> rowAndFormCases() {
     };
 }
 
+// The blocks write what they found into a user's name, read back by the last statement.
+const char* kNameOf = "select nome from vorex.usuario where username = 'PLSQL'";
+
+std::string grading(int n) {
+    return "DECLARE v_n NUMBER := " + std::to_string(n) +
+           "; v_t VARCHAR2(10) := 'nada'; BEGIN IF v_n > 3 THEN v_t := 'grande'; ELSIF v_n > 1 THEN v_t := 'medio'; "
+           "ELSIF v_n IS NULL THEN v_t := 'nulo'; ELSE v_t := 'pequeno'; END IF; "
+           "INSERT INTO VOREX.USUARIO (USERNAME, NOME) VALUES ('PLSQL', v_t); END;";
+}
+
+std::vector<FeatureCase> plsqlCases() {
+    static const std::string big = grading(5), middle = grading(2), small = grading(0);
+    return {
+        {"if takes the first true branch", {big.c_str(), kNameOf}, "grande"},
+        {"elsif takes its branch", {middle.c_str(), kNameOf}, "medio"},
+        {"else when no condition holds", {small.c_str(), kNameOf}, "pequeno"},
+        {"a null condition is not true",
+         {"DECLARE v NUMBER; t VARCHAR2(10) := 'x'; BEGIN IF v > 1 THEN t := 'sim'; ELSE t := 'nao'; END IF; "
+          "INSERT INTO VOREX.USUARIO (USERNAME, NOME) VALUES ('PLSQL', t); END;",
+          kNameOf},
+         "nao"},
+        {"date variables and date arithmetic",
+         {"DECLARE d DATE := DATE '2024-02-28'; n NUMBER := 2; BEGIN d := d + n; "
+          "INSERT INTO VOREX.USUARIO (USERNAME, NOME, DATA_CADASTRO) VALUES ('PLSQL', TO_CHAR(d, 'DD/MM/YYYY'), d); END;",
+          "select nome || ' ' || to_char(data_cadastro, 'YYYY-MM-DD') from vorex.usuario where username = 'PLSQL'"},
+         "01/03/2024 2024-03-01"},
+        {"a number variable keeps its scale",
+         {"DECLARE v NUMBER(5,2) := 1.005; BEGIN INSERT INTO VOREX.USUARIO (USERNAME, NOME) VALUES ('PLSQL', v); END;",
+          kNameOf},
+         "1.01"},
+        {"select into a variable",
+         {"DECLARE v VARCHAR2(100); BEGIN SELECT RAZAO_SOCIAL INTO v FROM VOREX_FIS.EMPRESA WHERE CODIGO_EMPRESA = 2; "
+          "INSERT INTO VOREX.USUARIO (USERNAME, NOME) VALUES ('PLSQL', UPPER(v)); END;",
+          kNameOf},
+         "DISTRIBUIDORA SÃO JOÃO"},
+        {"too long a text for the variable",
+         {"DECLARE v VARCHAR2(3); BEGIN v := 'abcd'; END;"},
+         "ORA-06502: PL/SQL: numeric or value error: character string buffer too small"},
+        {"a text that is no number for a number variable",
+         {"DECLARE v NUMBER := 'dez'; BEGIN NULL; END;"},
+         "ORA-06502: PL/SQL: numeric or value error: character to number conversion error"},
+        {"raise_application_error in a branch",
+         {"DECLARE n NUMBER; BEGIN SELECT COUNT(*) INTO n FROM VOREX_VEN.EQUIPE_VENDA; IF n > 2 THEN "
+          "RAISE_APPLICATION_ERROR(-20010, 'Equipes demais: ' || n); END IF; END;"},
+         "ORA-20010: Equipes demais: 3"},
+        {"others handler sees sqlerrm and sqlcode",
+         {"BEGIN RAISE_APPLICATION_ERROR(-20001, 'Bloqueada'); EXCEPTION WHEN OTHERS THEN "
+          "INSERT INTO VOREX.USUARIO (USERNAME, NOME) VALUES ('PLSQL', SQLCODE || ' ' || SQLERRM); END;",
+          kNameOf},
+         "-20001 ORA-20001: Bloqueada"},
+        {"no_data_found handler",
+         {"DECLARE v NUMBER; BEGIN SELECT 1 INTO v FROM DUAL WHERE 1 = 0; EXCEPTION WHEN NO_DATA_FOUND THEN "
+          "INSERT INTO VOREX.USUARIO (USERNAME, NOME) VALUES ('PLSQL', 'sem dados ' || SQLCODE); END;",
+          kNameOf},
+         "sem dados 100"},
+        {"too_many_rows without a handler",
+         {"DECLARE v NUMBER; BEGIN SELECT ID_EQUIPE_VENDA INTO v FROM VOREX_VEN.EQUIPE_VENDA; END;"},
+         "ORA-01422: exact fetch returns more than requested number of rows"},
+        {"a handler of another exception lets it through",
+         {"DECLARE v NUMBER; BEGIN v := 1 / 0; EXCEPTION WHEN NO_DATA_FOUND THEN NULL; END;"},
+         "ORA-01476: divisor is equal to zero"},
+        {"zero_divide handler", {"DECLARE v NUMBER; BEGIN v := 1 / 0; EXCEPTION WHEN ZERO_DIVIDE OR VALUE_ERROR THEN "
+                                 "INSERT INTO VOREX.USUARIO (USERNAME, NOME) VALUES ('PLSQL', 'divisao'); END;",
+                                 kNameOf},
+         "divisao"},
+        {"raise in a handler raises again",
+         {"BEGIN RAISE_APPLICATION_ERROR(-20002, 'De novo'); EXCEPTION WHEN OTHERS THEN RAISE; END;"},
+         "ORA-20002: De novo"},
+        {"raise of a predefined exception", {"BEGIN RAISE NO_DATA_FOUND; END;"}, "ORA-01403: no data found"},
+        {"a handled exception keeps the work done before it",
+         {"BEGIN INSERT INTO VOREX.USUARIO (USERNAME, NOME) VALUES ('PLSQL', 'antes'); "
+          "RAISE_APPLICATION_ERROR(-20003, 'x'); EXCEPTION WHEN OTHERS THEN NULL; END;",
+          kNameOf},
+         "antes"},
+        {"an inner block handles its own exception",
+         {"DECLARE t VARCHAR2(20) := 'inicio'; BEGIN BEGIN t := 'dentro'; RAISE_APPLICATION_ERROR(-20004, 'x'); "
+          "EXCEPTION WHEN OTHERS THEN t := t || '+tratado'; END; "
+          "INSERT INTO VOREX.USUARIO (USERNAME, NOME) VALUES ('PLSQL', t); END;",
+          kNameOf},
+         "dentro+tratado"},
+        {"a stored procedure with declarations",
+         {"CREATE OR REPLACE PROCEDURE VOREX.CONTA_EQUIPES (p_minimo NUMBER) AS v_total NUMBER := 0; "
+          "v_texto VARCHAR2(30); BEGIN SELECT COUNT(*) INTO v_total FROM VOREX_VEN.EQUIPE_VENDA; "
+          "IF v_total < :p_minimo THEN RAISE_APPLICATION_ERROR(-20020, 'Poucas equipes'); ELSE "
+          "v_texto := v_total || ' equipes'; END IF; "
+          "INSERT INTO VOREX.USUARIO (USERNAME, NOME) VALUES ('PLSQL', v_texto); END;",
+          "BEGIN VOREX.CONTA_EQUIPES(2); END;", kNameOf},
+         "3 equipes"},
+        {"a stored procedure raises from its body",
+         {"CREATE OR REPLACE PROCEDURE VOREX.CONTA_EQUIPES (p_minimo NUMBER) AS v_total NUMBER; BEGIN "
+          "SELECT COUNT(*) INTO v_total FROM VOREX_VEN.EQUIPE_VENDA; IF v_total < :p_minimo THEN "
+          "RAISE_APPLICATION_ERROR(-20020, 'Poucas equipes: ' || v_total); END IF; END;",
+          "BEGIN VOREX.CONTA_EQUIPES(10); END;"},
+         "ORA-20020: Poucas equipes: 3"},
+        // Beyond the subset: a clear error naming the construct
+        {"loops are outside the subset", {"BEGIN WHILE 1 = 1 LOOP NULL; END LOOP; END;"},
+         "ORA-06550: line 1, column 7:\nPLS-00103: WHILE is outside the supported PL/SQL subset"},
+        {"user-defined exceptions are outside the subset", {"DECLARE e EXCEPTION; BEGIN NULL; END;"},
+         "ORA-06550: line 1, column 11:\nPLS-00103: a user-defined exception is outside the supported PL/SQL subset"},
+        {"column types of variables are outside the subset",
+         {"DECLARE v VOREX.USUARIO.NOME%TYPE; BEGIN NULL; END;"},
+         "ORA-06550: line 1, column 16:\nPLS-00103: a column's %TYPE is outside the supported PL/SQL subset"},
+        {"assignment to an undeclared name", {"BEGIN\n  total := 1;\nEND;"},
+         "ORA-06550: line 2, column 3:\nPLS-00201: identifier 'TOTAL' must be declared"},
+    };
+}
+
 class OracleFeatures : public ::testing::TestWithParam<FeatureCase> {};
 
 TEST_P(OracleFeatures, GiveTheServersAnswer) {
@@ -197,6 +304,18 @@ std::string caseName(const ::testing::TestParamInfo<FeatureCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Conversions, OracleFeatures, ::testing::ValuesIn(conversionCases()), caseName);
 INSTANTIATE_TEST_SUITE_P(RowsAndForms, OracleFeatures, ::testing::ValuesIn(rowAndFormCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Plsql, OracleFeatures, ::testing::ValuesIn(plsqlCases()), caseName);
+
+// A block whose exception no handler takes leaves nothing of its work behind.
+TEST(Plsql, AnUnhandledExceptionUndoesTheWholeBlock) {
+    SalesFixture fx;
+    auto& c = fx.connection();
+    EXPECT_EQ(outcome(c, "BEGIN INSERT INTO VOREX.USUARIO (USERNAME, NOME) VALUES ('PLSQL', 'x'); "
+                         "BEGIN RAISE_APPLICATION_ERROR(-20009, 'Falhou'); EXCEPTION WHEN NO_DATA_FOUND THEN NULL; END; "
+                         "END;"),
+              "ORA-20009: Falhou");
+    EXPECT_EQ(outcome(c, "select count(*) from vorex.usuario where username = 'PLSQL'"), "0");
+}
 
 // A bound text compared with a NUMBER column is read as a number, as a literal is.
 TEST(OracleConversions, BoundTextAgainstANumberColumn) {

@@ -444,6 +444,10 @@ std::vector<Variant> Connection::matchParams(const Translation& t, const std::ve
                 break;
             }
         }
+        if (!found && !name.empty() && name.front() == '%') {
+            values.emplace_back();  // a PL/SQL variable of the block: the block sets it
+            continue;
+        }
         if (!found) throw EDatabaseError("ORA-01008: not all variables bound");
         Variant v = found->value;
         // A parameter's declared type decides how its value reaches the server.
@@ -479,6 +483,12 @@ std::vector<Variant> Connection::matchParams(const Translation& t, const std::ve
 void Connection::run(const Translation& t, const std::vector<Variant>& values, RowSink* sink) {
     switch (t.kind) {
     case Translation::Kind::Block: runBlock(t, values); return;
+    case Translation::Kind::Assign:
+    case Translation::Kind::SelectInto:
+    case Translation::Kind::If:
+    case Translation::Kind::Raise:
+        // PL/SQL statements run inside their block only (runStatements).
+        throw EDatabaseError("ORA-00900: invalid SQL statement");
     case Translation::Kind::Commit: endTransaction(true); return;
     case Translation::Kind::Rollback: endTransaction(false); return;
     case Translation::Kind::SetRole: setRole(t.name, t.password); return;
@@ -505,34 +515,157 @@ void Connection::run(const Translation& t, const std::vector<Variant>& values, R
     }
 }
 
-void Connection::runBlock(const Translation& block, const std::vector<Variant>& values) {
-    // Every block runs all or nothing; a COMMIT inside ends the unit and starts another.
-    const std::string savepoint = "VX_BLOCK_" + std::to_string(callDepth_);
-    const std::string open = "SAVEPOINT " + savepoint;
-    const std::string undo = "ROLLBACK TO " + savepoint + "; RELEASE " + savepoint;
-    const std::string release = "RELEASE " + savepoint;
+// One block's run: its savepoint (every block runs all or nothing; a COMMIT
+// inside ends the unit and starts another), the exceptions being handled and
+// where SQLERRM / SQLCODE live.
+struct Connection::BlockRun {
+    std::string open, undo, release;
     bool active = false;
-    try {
-        execRaw(db_, open.c_str());
-        active = true;
-        for (const Translation& stmt : block.statements) {
-            if (stmt.kind == Translation::Kind::Commit || stmt.kind == Translation::Kind::Rollback) {
-                active = false;
-                if (stmt.kind == Translation::Kind::Commit) execRaw(db_, release.c_str());
-                else execRaw(db_, undo.c_str());
-                endTransaction(stmt.kind == Translation::Kind::Commit);
-                execRaw(db_, open.c_str());
-                active = true;
-                continue;
-            }
-            DiscardSink discard;
-            run(stmt, values, &discard);
+    std::vector<std::string> handling;  // messages of the exceptions being handled, innermost last
+    std::size_t sqlerrm = std::string::npos, sqlcode = std::string::npos;
+};
+
+namespace {
+
+// The Oracle error number of a message ("ORA-01403: ..." -> 1403); 0 when it has none.
+int oracleCode(const std::string& message) {
+    if (message.rfind("ORA-", 0) != 0) return 0;
+    return std::atoi(message.c_str() + 4);
+}
+
+bool handles(const Translation::Handler& h, int code) {
+    static const std::pair<const char*, int> predefined[] = {{"NO_DATA_FOUND", 1403}, {"TOO_MANY_ROWS", 1422},
+                                                             {"ZERO_DIVIDE", 1476},   {"DUP_VAL_ON_INDEX", 1},
+                                                             {"VALUE_ERROR", 6502},   {"INVALID_NUMBER", 1722}};
+    for (const std::string& e : h.exceptions) {
+        if (e == "OTHERS") return true;
+        for (const auto& [name, number] : predefined) {
+            if (e == name && number == code) return true;
         }
-        active = false;
-        execRaw(db_, release.c_str());
+    }
+    return false;
+}
+
+}  // namespace
+
+void Connection::runBlock(const Translation& block, const std::vector<Variant>& values) {
+    BlockRun r;
+    const std::string savepoint = "VX_BLOCK_" + std::to_string(callDepth_);
+    r.open = "SAVEPOINT " + savepoint;
+    r.undo = "ROLLBACK TO " + savepoint + "; RELEASE " + savepoint;
+    r.release = "RELEASE " + savepoint;
+    for (std::size_t i = 0; i < block.params.size(); ++i) {
+        if (block.params[i] == "%SQLERRM") r.sqlerrm = i;
+        if (block.params[i] == "%SQLCODE") r.sqlcode = i;
+    }
+    std::vector<Variant> frame = values;
+    if (frame.size() < block.params.size()) frame.resize(block.params.size());
+    try {
+        execRaw(db_, r.open.c_str());
+        r.active = true;
+        runBody(block, frame, r);
+        r.active = false;
+        execRaw(db_, r.release.c_str());
     } catch (...) {
-        if (active) sqlite3_exec(db_, undo.c_str(), nullptr, nullptr, nullptr);
+        if (r.active) sqlite3_exec(db_, r.undo.c_str(), nullptr, nullptr, nullptr);
         throw;
+    }
+}
+
+void Connection::runBody(const Translation& block, std::vector<Variant>& frame, BlockRun& r) {
+    // A default value that fails is not the block's own exception: its handlers do not see it.
+    runStatements(block.declarations, frame, r);
+    try {
+        runStatements(block.statements, frame, r);
+    } catch (const EDatabaseError& e) {
+        const std::string message = e.message().toStdString();
+        const int code = oracleCode(message);
+        const auto handler = std::find_if(block.handlers.begin(), block.handlers.end(),
+                                          [code](const Translation::Handler& h) { return handles(h, code); });
+        if (handler == block.handlers.end()) throw;
+        if (r.sqlerrm < frame.size()) frame[r.sqlerrm] = Variant(message);
+        if (r.sqlcode < frame.size()) frame[r.sqlcode] = Variant(code == 1403 ? 100.0 : -static_cast<double>(code));
+        r.handling.push_back(message);
+        struct Handled {
+            std::vector<std::string>& stack;
+            ~Handled() { stack.pop_back(); }
+        } handled{r.handling};
+        runStatements(handler->statements, frame, r);
+    }
+}
+
+void Connection::runStatements(const std::vector<Translation>& list, std::vector<Variant>& frame, BlockRun& r) {
+    for (const Translation& stmt : list) {
+        switch (stmt.kind) {
+        case Translation::Kind::Commit:
+        case Translation::Kind::Rollback:
+            r.active = false;
+            if (stmt.kind == Translation::Kind::Commit) execRaw(db_, r.release.c_str());
+            else execRaw(db_, r.undo.c_str());
+            endTransaction(stmt.kind == Translation::Kind::Commit);
+            execRaw(db_, r.open.c_str());
+            r.active = true;
+            break;
+        case Translation::Kind::Block: runBody(stmt, frame, r); break;
+        case Translation::Kind::If: {
+            std::size_t k = 0;
+            while (k < stmt.conditions.size() && scalar(stmt.conditions[k], frame).number() != 1) ++k;
+            if (k < stmt.branches.size()) runStatements(stmt.branches[k], frame, r);
+            break;
+        }
+        case Translation::Kind::Assign: assignVariable(stmt, 0, scalar(stmt, frame), frame); break;
+        case Translation::Kind::SelectInto: {
+            ResultSet rs;
+            CollectSink collect(rs);
+            runSimple(stmt, frame, &collect);
+            if (rs.rows.empty()) throw EDatabaseError("ORA-01403: no data found");
+            if (rs.rows.size() > 1)
+                throw EDatabaseError("ORA-01422: exact fetch returns more than requested number of rows");
+            if (rs.rows[0].size() < stmt.targets.size()) throw EDatabaseError("ORA-00947: not enough values");
+            if (rs.rows[0].size() > stmt.targets.size()) throw EDatabaseError("ORA-00913: too many values");
+            for (std::size_t k = 0; k < stmt.targets.size(); ++k) assignVariable(stmt, k, rs.rows[0][k], frame);
+            break;
+        }
+        case Translation::Kind::Raise:
+            if (!stmt.name.empty()) throw EDatabaseError(stmt.name);
+            throw EDatabaseError(r.handling.empty() ? std::string("ORA-06510: PL/SQL: unhandled user-defined exception")
+                                                    : r.handling.back());
+        default: {
+            DiscardSink discard;
+            run(stmt, frame, &discard);
+        }
+        }
+    }
+}
+
+Variant Connection::scalar(const Translation& t, const std::vector<Variant>& values) {
+    ScalarSink sink;
+    runSimple(t, values, &sink);
+    return sink.value;
+}
+
+// A value stored into a PL/SQL variable takes the variable's type, as on the server.
+void Connection::assignVariable(const Translation& t, std::size_t index, const Variant& value,
+                                std::vector<Variant>& frame) {
+    const std::size_t slot = t.targets.at(index);
+    const std::string& conversion = t.targetConversions.at(index);
+    if (slot >= frame.size()) frame.resize(slot + 1);
+    if (conversion.empty() || value.kind() == Variant::Kind::Null) {
+        frame[slot] = value;
+        return;
+    }
+    Translation convert;
+    convert.sql = conversion;
+    try {
+        frame[slot] = scalar(convert, {value});
+    } catch (const EDatabaseError& e) {
+        const std::string m = e.message().toStdString();
+        const char* detail = m.rfind("ORA-12899", 0) == 0   ? "character string buffer too small"
+                             : m.rfind("ORA-01722", 0) == 0 ? "character to number conversion error"
+                             : m.rfind("ORA-01438", 0) == 0 ? "number precision too large"
+                                                            : nullptr;
+        if (!detail) throw;
+        throw EDatabaseError(std::string("ORA-06502: PL/SQL: numeric or value error: ") + detail);
     }
 }
 

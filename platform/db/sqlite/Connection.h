@@ -138,6 +138,12 @@ private:
     void registerFunctions();
     void run(const Translation& t, const std::vector<Variant>& values, RowSink* sink);
     void runBlock(const Translation& t, const std::vector<Variant>& values);
+    // PL/SQL: a block's variables live in its parameter slots (`frame`).
+    struct BlockRun;
+    void runBody(const Translation& block, std::vector<Variant>& frame, BlockRun& run);
+    void runStatements(const std::vector<Translation>& list, std::vector<Variant>& frame, BlockRun& run);
+    Variant scalar(const Translation& t, const std::vector<Variant>& values);
+    void assignVariable(const Translation& t, std::size_t index, const Variant& value, std::vector<Variant>& frame);
     void runSimple(const Translation& t, const std::vector<Variant>& values, RowSink* sink);
     void lockRows(const Translation& t, const std::vector<Variant>& values);
     // COMMIT or ROLLBACK of the session's transaction; the session's row locks end with it.
