@@ -282,6 +282,29 @@ std::vector<FeatureCase> plsqlCases() {
     };
 }
 
+std::vector<FeatureCase> charCases() {
+    const char* city = "insert into vorex_fin.cidade (id_cidade, descricao, uf) values (1, 'Cidade', 'P')";
+    return {
+        {"char columns are padded to their length",
+         {city, "select '[' || uf || ']' || length(uf) from vorex_fin.cidade"}, "[P ]2"},
+        {"char columns compare with padded literals", {city, "select count(*) from vorex_fin.cidade where uf = 'P'"},
+         "1"},
+        {"char columns compare with literals with trailing blanks",
+         {city, "select count(*) from vorex_fin.cidade where 'P   ' = uf"}, "1"},
+        {"char columns in a list of literals",
+         {city, "select count(*) from vorex_fin.cidade where uf in ('SP', 'P')"}, "1"},
+        {"char columns differ from other texts", {city, "select count(*) from vorex_fin.cidade where uf = 'PR'"}, "0"},
+        {"char columns refuse longer texts",
+         {"insert into vorex_fin.cidade (id_cidade, descricao, uf) values (1, 'Cidade', 'PRX')"},
+         "ORA-12899: value too large for column \"VOREX_FIN\".\"CIDADE\".\"UF\" (actual: 3, maximum: 2)"},
+        {"char variables are padded",
+         {"DECLARE c CHAR(3) := 'a'; BEGIN INSERT INTO VOREX.USUARIO (USERNAME, NOME) VALUES ('PLSQL', '[' || c || ']'); "
+          "END;",
+          "select nome from vorex.usuario where username = 'PLSQL'"},
+         "[a  ]"},
+    };
+}
+
 class OracleFeatures : public ::testing::TestWithParam<FeatureCase> {};
 
 TEST_P(OracleFeatures, GiveTheServersAnswer) {
@@ -305,6 +328,7 @@ std::string caseName(const ::testing::TestParamInfo<FeatureCase>& info) {
 INSTANTIATE_TEST_SUITE_P(Conversions, OracleFeatures, ::testing::ValuesIn(conversionCases()), caseName);
 INSTANTIATE_TEST_SUITE_P(RowsAndForms, OracleFeatures, ::testing::ValuesIn(rowAndFormCases()), caseName);
 INSTANTIATE_TEST_SUITE_P(Plsql, OracleFeatures, ::testing::ValuesIn(plsqlCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Char, OracleFeatures, ::testing::ValuesIn(charCases()), caseName);
 
 // A block whose exception no handler takes leaves nothing of its work behind.
 TEST(Plsql, AnUnhandledExceptionUndoesTheWholeBlock) {

@@ -137,6 +137,22 @@ bool isValue(const Node& n) {
     return n.kind == NodeKind::String || n.kind == NodeKind::Param;
 }
 
+// A text literal compared with a CHAR(n) column: padded with blanks as the
+// server compares two fixed-length texts (a bound value is compared as it is).
+Node blankPadded(const Node& literal, long long length) {
+    std::string inner = literal.text.substr(1, literal.text.size() - 2);
+    long long characters = 0;
+    for (const char ch : inner) characters += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    // A doubled quote is one character.
+    for (std::size_t at = inner.find("''"); at != std::string::npos; at = inner.find("''", at + 2)) --characters;
+    while (characters > length && !inner.empty() && inner.back() == ' ') {
+        inner.pop_back();
+        --characters;
+    }
+    if (characters < length) inner.append(static_cast<std::size_t>(length - characters), ' ');
+    return Node::leaf(NodeKind::String, "'" + inner + "'");
+}
+
 Nodes call(const char* function, Node argument) {
     return {Node::word(function), Node::group({std::move(argument)})};
 }
@@ -150,6 +166,8 @@ void convert(Nodes& nodes, std::size_t column, std::size_t value, const ColumnTy
     } else if (type.kind == ColumnType::Kind::Date && (isValue(nodes[value]) || nodes[value].kind == NodeKind::Number)) {
         // A number is no date: the conversion fails with Oracle's ORA-00932.
         replacement = call("VX_DATE_COL", nodes[value]);
+    } else if (type.kind == ColumnType::Kind::Text && type.blankPadded && nodes[value].kind == NodeKind::String) {
+        replacement = {blankPadded(nodes[value], type.length)};
     } else if (type.kind == ColumnType::Kind::Text && nodes[value].kind == NodeKind::Number) {
         replacement = call("TO_NUMBER", nodes[column]);
         at = column;
@@ -179,6 +197,8 @@ void convertInList(Nodes& list, const ColumnType& type) {
             const Nodes r = call("TO_NUMBER", list[i]);
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
             list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), r.begin(), r.end());
+        } else if (type.kind == ColumnType::Kind::Text && type.blankPadded && list[i].kind == NodeKind::String) {
+            list[i] = blankPadded(list[i], type.length);
         } else if (type.kind == ColumnType::Kind::Date) {
             const Nodes r = call("VX_DATE_COL", list[i]);
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));

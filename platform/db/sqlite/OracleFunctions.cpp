@@ -358,6 +358,19 @@ void fnTextColumn(sqlite3_context* ctx, int, sqlite3_value** argv) {
     resultText(ctx, text);
 }
 
+// CHAR(n): as VARCHAR2(n), then padded with blanks to n characters.
+void fnCharColumn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    const int type = sqlite3_value_type(argv[0]);
+    std::string text = type == SQLITE_INTEGER || type == SQLITE_FLOAT
+                           ? oracleNumberText(sqlite3_value_double(argv[0]), formatsOf(ctx).decimal)
+                           : textArg(argv[0]);
+    const long long length = sqlite3_value_int64(argv[1]);
+    requireTextLength(text, length, textArg(argv[2]));
+    text.append(static_cast<std::size_t>(std::max(0LL, length - static_cast<long long>(characterCount(text)))), ' ');
+    resultText(ctx, text);
+}
+
 void fnCheckDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (!isNull(argv[0]) && !isDateArg(argv[0])) {
         if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) raise("ORA-00932: inconsistent datatypes: expected DATE got NUMBER");
@@ -1168,6 +1181,7 @@ void registerOracleFunctions(sqlite3* db, Connection* c) {
         {"LEAST", -1, safe<fnLeast>, true},        {"INITCAP", 1, safe<fnInitcap>, true},
         {"TRANSLATE", 3, safe<fnTranslate>, true}, {"ASCII", 1, safe<fnAscii>, true},
         {"CONCAT", 2, safe<fnConcat2>, true},     {"VX_EXTRACT", 2, safe<fnExtract>, true},
+        {"VX_CHAR_COL", 3, safe<fnCharColumn>, true},
     };
     for (const Def& d : defs) {
         // Functions of the column checks are evaluated by the schema: innocuous, deterministic.

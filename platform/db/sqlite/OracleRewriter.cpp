@@ -562,7 +562,9 @@ private:
             return "SELECT VX_NUMBER_COL(?1, " + std::to_string(type.precision) + ", " + std::to_string(type.scale) +
                    ", '" + name + "')";
         case ColumnType::Kind::Date: return "SELECT VX_DATE_COL(?1)";
-        case ColumnType::Kind::Text: return "SELECT VX_TEXT_COL(?1, " + std::to_string(type.length) + ", '" + name + "')";
+        case ColumnType::Kind::Text:
+            return std::string("SELECT ") + (type.blankPadded ? "VX_CHAR_COL" : "VX_TEXT_COL") + "(?1, " +
+                   std::to_string(type.length) + ", '" + name + "')";
         case ColumnType::Kind::Other: break;
         }
         return {};

@@ -54,7 +54,7 @@ std::optional<Nodes> converted(const ColumnType& type, Nodes value, const std::s
         arg(text(qualified));
         break;
     case ColumnType::Kind::Text:
-        function = "VX_TEXT_COL";
+        function = type.blankPadded ? "VX_CHAR_COL" : "VX_TEXT_COL";
         arg(number(type.length));
         arg(text(qualified));
         break;
@@ -241,10 +241,13 @@ ColumnType columnTypeOf(std::string_view declaredType) {
         out.scale = 0;
     } else if (base == "FLOAT" || base == "BINARY_DOUBLE" || base == "BINARY_FLOAT") {
         out.kind = ColumnType::Kind::Number;
-    } else if ((base == "VARCHAR2" || base == "VARCHAR" || base == "NVARCHAR2" || base == "CHAR" || base == "NCHAR") &&
-               !args.empty() && args[0] > 0) {
+    } else if ((base == "VARCHAR2" || base == "VARCHAR" || base == "NVARCHAR2") && !args.empty() && args[0] > 0) {
         out.kind = ColumnType::Kind::Text;
         out.length = args[0];
+    } else if (base == "CHAR" || base == "NCHAR") {
+        out.kind = ColumnType::Kind::Text;
+        out.length = args.empty() ? 1 : std::max(args[0], 1LL);
+        out.blankPadded = true;
     }
     return out;
 }
