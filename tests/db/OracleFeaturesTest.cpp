@@ -269,6 +269,21 @@ std::vector<FeatureCase> plsqlCases() {
           "RAISE_APPLICATION_ERROR(-20020, 'Poucas equipes: ' || v_total); END IF; END;",
           "BEGIN VOREX.CONTA_EQUIPES(10); END;"},
          "ORA-20020: Poucas equipes: 3"},
+        {"a stored function returns from its block",
+         {"CREATE OR REPLACE FUNCTION VOREX.DOBRO (p NUMBER) RETURN NUMBER AS v NUMBER; BEGIN "
+          "IF :p IS NULL THEN RETURN -1; END IF; v := :p * 2; RETURN v; END;",
+          "select vorex.dobro(21) || ' ' || vorex.dobro(null) from dual"},
+         "42 -1"},
+        {"a stored function that ends without a value",
+         {"CREATE OR REPLACE FUNCTION VOREX.NADA RETURN NUMBER AS BEGIN NULL; END;", "select vorex.nada from dual"},
+         "ORA-06503: PL/SQL: Function returned without value"},
+        {"return leaves a procedure and keeps its work",
+         {"CREATE OR REPLACE PROCEDURE VOREX.GRAVA AS BEGIN "
+          "INSERT INTO VOREX.USUARIO (USERNAME, NOME) VALUES ('PLSQL', 'gravado'); RETURN; "
+          "INSERT INTO VOREX.USUARIO (USERNAME, NOME) VALUES ('OUTRO', 'nunca'); END;",
+          "BEGIN VOREX.GRAVA; END;",
+          "select count(*) || ' ' || min(nome) from vorex.usuario where username in ('PLSQL', 'OUTRO')"},
+         "1 gravado"},
         // Beyond the subset: a clear error naming the construct
         {"loops are outside the subset", {"BEGIN WHILE 1 = 1 LOOP NULL; END LOOP; END;"},
          "ORA-06550: line 1, column 7:\nPLS-00103: WHILE is outside the supported PL/SQL subset"},

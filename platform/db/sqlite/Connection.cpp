@@ -487,6 +487,7 @@ void Connection::run(const Translation& t, const std::vector<Variant>& values, R
     case Translation::Kind::SelectInto:
     case Translation::Kind::If:
     case Translation::Kind::Raise:
+    case Translation::Kind::Return:
         // PL/SQL statements run inside their block only (runStatements).
         throw EDatabaseError("ORA-00900: invalid SQL statement");
     case Translation::Kind::Commit: endTransaction(true); return;
@@ -527,6 +528,10 @@ struct Connection::BlockRun {
 
 namespace {
 
+// RETURN leaves every level of the routine's block at once; exception
+// handlers never see it.
+struct BlockReturn {};
+
 // The Oracle error number of a message ("ORA-01403: ..." -> 1403); 0 when it has none.
 int oracleCode(const std::string& message) {
     if (message.rfind("ORA-", 0) != 0) return 0;
@@ -563,7 +568,11 @@ void Connection::runBlock(const Translation& block, const std::vector<Variant>& 
     try {
         execRaw(db_, r.open.c_str());
         r.active = true;
-        runBody(block, frame, r);
+        try {
+            runBody(block, frame, r);
+        } catch (const BlockReturn&) {
+            // The routine ends here, its work kept.
+        }
         r.active = false;
         execRaw(db_, r.release.c_str());
     } catch (...) {
@@ -626,6 +635,9 @@ void Connection::runStatements(const std::vector<Translation>& list, std::vector
             for (std::size_t k = 0; k < stmt.targets.size(); ++k) assignVariable(stmt, k, rs.rows[0][k], frame);
             break;
         }
+        case Translation::Kind::Return:
+            returned_ = stmt.sql.empty() ? Variant() : scalar(stmt, frame);
+            throw BlockReturn{};
         case Translation::Kind::Raise:
             if (!stmt.name.empty()) throw EDatabaseError(stmt.name);
             throw EDatabaseError(r.handling.empty() ? std::string("ORA-06510: PL/SQL: unhandled user-defined exception")
@@ -1035,8 +1047,14 @@ Variant Connection::callFunction(const std::string& name, const std::vector<Vari
     const std::vector<std::string> names = it->second.params;
     const std::shared_ptr<const Translation> t = sharedTranslation(body);
     ScalarSink sink;
+    returned_.reset();
     run(*t, matchParams(*t, positional(names, args)), &sink);
-    return sink.value;
+    if (t->kind != Translation::Kind::Block) return sink.value;
+    // A PL/SQL body gives what its RETURN gave.
+    std::optional<Variant> value;
+    value.swap(returned_);
+    if (!value) throw EDatabaseError("ORA-06503: PL/SQL: Function returned without value");
+    return *value;
 }
 
 void Connection::callProcedure(const std::string& name, const std::vector<Variant>& args) {

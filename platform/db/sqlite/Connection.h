@@ -180,6 +180,7 @@ private:
     std::map<std::string, Variant> sessionVars_;
     SessionFormats formats_;
     std::map<std::string, double> currval_;
+    std::optional<Variant> returned_;  // the value a routine's RETURN gave, until its caller takes it
     double clockOffsetSeconds_ = 0;
     int callDepth_ = 0;
     bool administration_ = false;

@@ -588,7 +588,7 @@ private:
                 continue;
             }
             for (const char* construct : {"LOOP", "WHILE", "FOR", "GOTO", "EXIT", "CONTINUE", "OPEN", "FETCH", "CLOSE",
-                                          "EXECUTE", "RETURN", "CASE", "PRAGMA", "FORALL", "PIPE"}) {
+                                          "EXECUTE", "CASE", "PRAGMA", "FORALL", "PIPE"}) {
                 if (c.peekWord(construct)) throw unsupportedPlsql(construct, c.peek()->offset);
             }
             const std::size_t begin = c.tokenIndex();
@@ -718,6 +718,19 @@ private:
             const std::size_t begin = rest.tokenIndex();
             out.push_back(assignment(params_.numberOf(*param) - 1, *param,
                                      withVariables(withoutOuterBlanks(piece.subspan(std::min(begin, piece.size()))))));
+            return;
+        }
+        if (p.peekWord("RETURN")) {
+            Translation t;
+            if (p.remaining() > 1) {
+                TokenCursor rest(piece);
+                rest.take();
+                t = sql(Kind::Query, selectOf(withVariables(withoutOuterBlanks(piece.subspan(rest.tokenIndex()))),
+                                              nullptr, nullptr),
+                        false);
+            }
+            t.kind = Kind::Return;
+            out.push_back(std::move(t));
             return;
         }
         if (p.peekWord("RAISE")) {

@@ -60,6 +60,7 @@ struct Translation {
         SelectInto,      // SELECT ... INTO variables: `sql` is the query without its INTO
         If,              // IF ... THEN ... ELSIF ... ELSE ... END IF
         Raise,           // RAISE [predefined exception]: `name` holds its message; empty re-raises
+        Return,          // RETURN [expression]: `sql` is "SELECT expression", empty without one
     };
     Kind kind = Kind::Query;
 
