@@ -227,6 +227,23 @@ void walk(Nodes& nodes, const Catalog& catalog, const Scope* outer) {
             if (const auto type = columnType(nodes[col], here)) convertInList(nodes[i].children, *type);
             continue;
         }
+        if (nodes[i].isWord("BETWEEN")) {
+            // column [NOT] BETWEEN low AND high
+            std::size_t col = previousSignificant(nodes, i);
+            if (col != std::string::npos && nodes[col].isWord("NOT")) col = previousSignificant(nodes, col);
+            const std::size_t low = nextSignificant(nodes, i + 1);
+            const std::size_t conj = nextSignificant(nodes, low + 1);
+            const std::size_t high = nextSignificant(nodes, conj + 1);
+            if (col == std::string::npos || high >= nodes.size() || !nodes[conj].isWord("AND") ||
+                !alone(nodes, previousSignificant(nodes, col), nextSignificant(nodes, high + 1)))
+                continue;
+            if (const auto type = columnType(nodes[col], here)) {
+                if (type->kind == ColumnType::Kind::Text) continue;  // a text range stays text
+                convert(nodes, col, high, *type);
+                convert(nodes, col, low, *type);
+            }
+            continue;
+        }
         if (!isComparison(nodes[i])) continue;
         const std::size_t l = previousSignificant(nodes, i);
         const std::size_t r = nextSignificant(nodes, i + 1);
