@@ -294,6 +294,13 @@ std::vector<FeatureCase> plsqlCases() {
           "BEGIN VOREX.GRAVA; END;",
           "select count(*) || ' ' || min(nome) from vorex.usuario where username in ('PLSQL', 'OUTRO')"},
          "1 gravado"},
+        {"sql%rowcount and sql%notfound after an update",
+         {"DECLARE t VARCHAR2(30); BEGIN UPDATE VOREX_VEN.EQUIPE_VENDA SET DESCRICAO = DESCRICAO WHERE ID_EQUIPE_VENDA < 3; "
+          "t := SQL%ROWCOUNT; UPDATE VOREX_VEN.EQUIPE_VENDA SET DESCRICAO = 'X' WHERE ID_EQUIPE_VENDA = 99; "
+          "IF SQL%NOTFOUND THEN t := t || ' nenhuma'; END IF; IF SQL%FOUND THEN t := t || ' errado'; END IF; "
+          "INSERT INTO VOREX.USUARIO (USERNAME, NOME) VALUES ('PLSQL', t); END;",
+          kNameOf},
+         "2 nenhuma"},
         // Beyond the subset: a clear error naming the construct
         {"loops are outside the subset", {"BEGIN WHILE 1 = 1 LOOP NULL; END LOOP; END;"},
          "ORA-06550: line 1, column 7:\nPLS-00103: WHILE is outside the supported PL/SQL subset"},
@@ -301,7 +308,9 @@ std::vector<FeatureCase> plsqlCases() {
          "ORA-06550: line 1, column 11:\nPLS-00103: a user-defined exception is outside the supported PL/SQL subset"},
         {"column types of variables are outside the subset",
          {"DECLARE v VOREX.USUARIO.NOME%TYPE; BEGIN NULL; END;"},
-         "ORA-06550: line 1, column 16:\nPLS-00103: a column's %TYPE is outside the supported PL/SQL subset"},
+         "ORA-06550: line 1, column 16:\nPLS-00103: %TYPE is outside the supported PL/SQL subset"},
+        {"row types of variables are outside the subset", {"DECLARE r VOREX.USUARIO%ROWTYPE; BEGIN NULL; END;"},
+         "ORA-06550: line 1, column 16:\nPLS-00103: %ROWTYPE is outside the supported PL/SQL subset"},
         {"assignment to an undeclared name", {"BEGIN\n  total := 1;\nEND;"},
          "ORA-06550: line 2, column 3:\nPLS-00201: identifier 'TOTAL' must be declared"},
     };

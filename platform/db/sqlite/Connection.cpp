@@ -523,7 +523,7 @@ struct Connection::BlockRun {
     std::string open, undo, release;
     bool active = false;
     std::vector<std::string> handling;  // messages of the exceptions being handled, innermost last
-    std::size_t sqlerrm = std::string::npos, sqlcode = std::string::npos;
+    std::size_t sqlerrm = std::string::npos, sqlcode = std::string::npos, rowcount = std::string::npos;
 };
 
 namespace {
@@ -562,6 +562,7 @@ void Connection::runBlock(const Translation& block, const std::vector<Variant>& 
     for (std::size_t i = 0; i < block.params.size(); ++i) {
         if (block.params[i] == "%SQLERRM") r.sqlerrm = i;
         if (block.params[i] == "%SQLCODE") r.sqlcode = i;
+        if (block.params[i] == "%ROWCOUNT") r.rowcount = i;
     }
     std::vector<Variant> frame = values;
     if (frame.size() < block.params.size()) frame.resize(block.params.size());
@@ -633,6 +634,7 @@ void Connection::runStatements(const std::vector<Translation>& list, std::vector
             if (rs.rows[0].size() < stmt.targets.size()) throw EDatabaseError("ORA-00947: not enough values");
             if (rs.rows[0].size() > stmt.targets.size()) throw EDatabaseError("ORA-00913: too many values");
             for (std::size_t k = 0; k < stmt.targets.size(); ++k) assignVariable(stmt, k, rs.rows[0][k], frame);
+            if (r.rowcount < frame.size()) frame[r.rowcount] = Variant(1.0);
             break;
         }
         case Translation::Kind::Return:
@@ -645,6 +647,8 @@ void Connection::runStatements(const std::vector<Translation>& list, std::vector
         default: {
             DiscardSink discard;
             run(stmt, frame, &discard);
+            if (stmt.kind == Translation::Kind::Dml && r.rowcount < frame.size())
+                frame[r.rowcount] = Variant(static_cast<double>(lastChanges_));
         }
         }
     }

@@ -523,8 +523,19 @@ private:
         std::string type = toUpperAscii(typeToken->text);
         if (type == "EXCEPTION") throw unsupportedPlsql("a user-defined exception", typeToken->offset);
         c.take();
-        if (c.peekOp("%")) throw unsupportedPlsql("%TYPE", c.peek()->offset);
-        if (c.peekOp(".")) throw unsupportedPlsql("a column's %TYPE", c.peek()->offset);
+        if (c.peekOp("%") || c.peekOp(".")) {
+            // v table.column%TYPE, v table%ROWTYPE
+            const std::size_t at = c.peek()->offset;
+            std::string attribute = "%TYPE";
+            while (!c.atEnd() && !c.peekOp(";")) {
+                if (c.peekOp("%") && c.peek(1)) {
+                    attribute = "%" + toUpperAscii(c.peek(1)->text);
+                    break;
+                }
+                c.take();
+            }
+            throw unsupportedPlsql(attribute, at);
+        }
         if (c.acceptOp("(")) {
             type += '(';
             while (!c.acceptOp(")")) {
@@ -639,7 +650,7 @@ private:
 
     // The piece with every declared variable (and SQLERRM / SQLCODE in a handler) as its parameter.
     std::vector<Token> withVariables(TokenSpan piece) {
-        std::vector<Token> out(piece.begin(), piece.end());
+        std::vector<Token> out = withCursorAttributes(piece);
         for (std::size_t i = 0; i < out.size(); ++i) {
             if (out[i].kind != TokenKind::Word) continue;
             std::size_t p = i, n = i + 1;
@@ -659,6 +670,39 @@ private:
                 param = &special;
             }
             if (param) out[i] = madeToken(TokenKind::Param, ":" + *param, out[i].offset);
+        }
+        return out;
+    }
+
+    // SQL%ROWCOUNT, SQL%FOUND and SQL%NOTFOUND: the rows the block's last
+    // INSERT, UPDATE, DELETE or SELECT INTO touched, kept in the parameter "%ROWCOUNT".
+    std::vector<Token> withCursorAttributes(TokenSpan piece) {
+        std::vector<Token> out;
+        for (std::size_t i = 0; i < piece.size(); ++i) {
+            std::size_t percent = i + 1, attribute = 0;
+            while (percent < piece.size() && !piece[percent].significant()) ++percent;
+            attribute = percent + 1;
+            while (attribute < piece.size() && !piece[attribute].significant()) ++attribute;
+            if (!piece[i].isWord("SQL") || percent >= piece.size() || !piece[percent].isOp("%") ||
+                attribute >= piece.size() || piece[attribute].kind != TokenKind::Word) {
+                out.push_back(piece[i]);
+                continue;
+            }
+            const std::string name = toUpperAscii(piece[attribute].text);
+            const std::size_t at = piece[i].offset;
+            const Token rowcount = madeToken(TokenKind::Param, ":%ROWCOUNT", at);
+            if (name == "ROWCOUNT") {
+                out.push_back(rowcount);
+            } else if (name == "FOUND" || name == "NOTFOUND") {
+                out.push_back(madeToken(TokenKind::Operator, "(", at));
+                out.push_back(rowcount);
+                out.push_back(madeToken(TokenKind::Operator, name == "FOUND" ? ">" : "=", at));
+                out.push_back(madeToken(TokenKind::Number, "0", at));
+                out.push_back(madeToken(TokenKind::Operator, ")", at));
+            } else {
+                throw unsupportedPlsql("SQL%" + name, piece[i].offset);
+            }
+            i = attribute;
         }
         return out;
     }
