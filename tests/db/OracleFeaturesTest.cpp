@@ -167,6 +167,7 @@ std::vector<FeatureCase> rowAndFormCases() {
         {"fetch with ties is refused",
          {"select 1 from vorex_fin.representante order by 1 fetch first 2 rows with ties"},
          "ORA-03001: unimplemented feature: FETCH ... WITH TIES"},
+        {"a column named offset is no clause", {"select offset from (select 7 offset from dual)"}, "7"},
         {"extract year month and day",
          {"select extract(year from date '2024-03-05') || '/' || extract(month from date '2024-03-05') || '/' || "
           "extract(day from date '2024-03-05') from dual"},
@@ -464,6 +465,27 @@ TEST(RowLocks, QueriesWhoseRowsAreNoTableRowsAreRefused) {
     }
     EXPECT_EQ(outcome(fx.connection(), "select 1 from dual for update skip locked"),
               "ORA-03001: unimplemented feature: FOR UPDATE SKIP LOCKED");
+}
+
+// Blocks and IF statements nested beyond reason fail with an error, never exhaust the stack.
+TEST(Plsql, DeepNestingFailsWithAnOracleError) {
+    SalesFixture fx;
+    std::string blocks, ifs;
+    for (int i = 0; i < 14000; ++i) blocks += "BEGIN ";
+    for (int i = 0; i < 14000; ++i) blocks += "END; ";
+    ifs = "BEGIN ";
+    for (int i = 0; i < 14000; ++i) ifs += "IF 1 = 1 THEN ";
+    for (int i = 0; i < 14000; ++i) ifs += "END IF; ";
+    ifs += "END;";
+    for (const std::string& sql : {blocks, ifs}) {
+        const std::string result = outcome(fx.connection(), sql);
+        EXPECT_EQ(result.substr(0, 9), "ORA-03001") << result;
+    }
+    std::string fine = "BEGIN ";
+    for (int i = 0; i < 50; ++i) fine += "IF 1 = 1 THEN ";
+    fine += "NULL; ";
+    for (int i = 0; i < 50; ++i) fine += "END IF; ";
+    EXPECT_EQ(outcome(fx.connection(), fine + "END;"), "");
 }
 
 }  // namespace

@@ -160,11 +160,16 @@ std::size_t topLevelWord(const Nodes& nodes, std::string_view word, std::size_t 
 
 // OFFSET m ROW[S] / FETCH FIRST|NEXT [n] ROW[S] ONLY at the end of a query: LIMIT n OFFSET m.
 void rowLimitingClause(Nodes& nodes) {
+    // OFFSET is the clause only after the query's FROM and with its ROW(S): elsewhere it may name a column.
     std::size_t at = nodes.size();
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const std::size_t from = topLevelWord(nodes, "FROM");
+    for (std::size_t i = from; i < nodes.size(); ++i) {
         const std::size_t n = nextSignificant(nodes, i + 1);
-        if ((nodes[i].isWord("OFFSET") && n < nodes.size()) ||
-            (nodes[i].isWord("FETCH") && n < nodes.size() && (nodes[n].isWord("FIRST") || nodes[n].isWord("NEXT")))) {
+        const bool fetch = nodes[i].isWord("FETCH") && n < nodes.size() &&
+                           (nodes[n].isWord("FIRST") || nodes[n].isWord("NEXT"));
+        const bool offset = nodes[i].isWord("OFFSET") && n < nodes.size() &&
+                            (topLevelWord(nodes, "ROW", n) < nodes.size() || topLevelWord(nodes, "ROWS", n) < nodes.size());
+        if (fetch || offset) {
             at = i;
             break;
         }

@@ -454,7 +454,22 @@ private:
         return t;
     }
 
+    // Blocks and IF statements nest no deeper than expressions do.
+    struct Nesting {
+        explicit Nesting(int& depth) : depth_(depth) {
+            if (++depth_ > static_cast<int>(kMaxNesting)) {
+                --depth_;
+                throw nestedTooDeeply();
+            }
+        }
+        ~Nesting() { --depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+        int& depth_;
+    };
+
     Translation plsqlBlock(TokenSpan tokens, TokenCursor& c) {
+        const Nesting nesting(nesting_);
         Translation t;
         t.kind = Kind::Block;
         variables_.emplace_back();
@@ -614,6 +629,7 @@ private:
 
     // IF condition THEN ... [ELSIF condition THEN ...] [ELSE ...] END IF;
     Translation ifStatement(TokenSpan tokens, TokenCursor& c) {
+        const Nesting nesting(nesting_);
         c.take();
         Translation t;
         t.kind = Kind::If;
@@ -925,6 +941,7 @@ private:
     std::deque<std::string> made_;                    // texts of the tokens the translator makes
     int blocks_ = 0;
     int handlerDepth_ = 0;
+    int nesting_ = 0;
 };
 
 }  // namespace
