@@ -269,7 +269,7 @@ std::vector<FeatureCase> plsqlCases() {
         {"a stored procedure with declarations",
          {"CREATE OR REPLACE PROCEDURE VOREX.CONTA_EQUIPES (p_minimo NUMBER) AS v_total NUMBER := 0; "
           "v_texto VARCHAR2(30); BEGIN SELECT COUNT(*) INTO v_total FROM VOREX_VEN.EQUIPE_VENDA; "
-          "IF v_total < :p_minimo THEN RAISE_APPLICATION_ERROR(-20020, 'Poucas equipes'); ELSE "
+          "IF v_total < p_minimo THEN RAISE_APPLICATION_ERROR(-20020, 'Poucas equipes'); ELSE "
           "v_texto := v_total || ' equipes'; END IF; "
           "INSERT INTO VOREX.USUARIO (USERNAME, NOME) VALUES ('PLSQL', v_texto); END;",
           "BEGIN VOREX.CONTA_EQUIPES(2); END;", kNameOf},
@@ -280,6 +280,13 @@ std::vector<FeatureCase> plsqlCases() {
           "RAISE_APPLICATION_ERROR(-20020, 'Poucas equipes: ' || v_total); END IF; END;",
           "BEGIN VOREX.CONTA_EQUIPES(10); END;"},
          "ORA-20020: Poucas equipes: 3"},
+        {"a stored procedure's parameters by name, with and without a colon",
+         {"CREATE OR REPLACE PROCEDURE VOREX.GRAVA_NOME (p_nome IN VARCHAR2, p_data DATE DEFAULT NULL) IS "
+          "BEGIN INSERT INTO VOREX.USUARIO (USERNAME, NOME, DATA_CADASTRO) VALUES ('PLSQL', p_nome || '/' || :p_nome, "
+          "p_data); END;",
+          kNls, "BEGIN VOREX.GRAVA_NOME('Ana', '05/03/2024'); END;",
+          "select nome || ' ' || to_char(data_cadastro, 'YYYY-MM-DD') from vorex.usuario where username = 'PLSQL'"},
+         "Ana/Ana 2024-03-05"},
         {"a stored function returns from its block",
          {"CREATE OR REPLACE FUNCTION VOREX.DOBRO (p NUMBER) RETURN NUMBER AS v NUMBER; BEGIN "
           "IF :p IS NULL THEN RETURN -1; END IF; v := :p * 2; RETURN v; END;",

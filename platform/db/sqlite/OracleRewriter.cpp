@@ -364,7 +364,8 @@ private:
         const auto name = readDottedName(c);
         if (!name) throw invalidStatement();
         t.name = name->text;
-        if (c.acceptOp("(")) readRoutineParams(c, t.routineParams);
+        std::vector<std::string> paramTypes;
+        if (c.acceptOp("(")) readRoutineParams(c, t.routineParams, paramTypes);
 
         std::size_t bodyAfter = 0;  // index of the AS/IS (or RETURN) token
         if (c.peekWord("AS") || c.peekWord("IS")) {
@@ -395,15 +396,31 @@ private:
             statementStart = statementStart || first.peekWord(k);
         }
         if (!statementStart) t.body = "DECLARE " + t.body;
+        // A PL/SQL body names its parameters without a colon, as variables that
+        // start with the values the caller binds (by name, as :name is bound).
+        const bool plsql = !statementStart || first.peekWord("BEGIN") || first.peekWord("DECLARE");
+        std::string parameters;
+        for (std::size_t k = 0; plsql && k < t.routineParams.size(); ++k) {
+            if (paramTypes[k].empty()) continue;
+            parameters += t.routineParams[k] + " " + paramTypes[k] + " := :" + t.routineParams[k] + "; ";
+        }
+        if (!parameters.empty()) {
+            const std::size_t declare = first.peekWord("BEGIN") ? std::string::npos : t.body.find_first_of(" \t\r\n");
+            t.body = "DECLARE " + parameters + (declare == std::string::npos ? t.body : t.body.substr(declare + 1));
+        }
         return t;
     }
 
-    static void readRoutineParams(TokenCursor& c, std::vector<std::string>& out) {
+    // (p [IN] type [DEFAULT ...], ...): the names, and each one's type when it is a
+    // plain scalar type PL/SQL variables take (empty otherwise: %TYPE, OUT, ...).
+    static void readRoutineParams(TokenCursor& c, std::vector<std::string>& out, std::vector<std::string>& types) {
         for (;;) {
             const auto param = namePart(c.peek());
             if (!param) throw invalidStatement();
             c.take();
             out.push_back(*param);
+            std::string type;
+            bool plain = true, typeDone = false;
             int depth = 0;
             for (;;) {
                 if (c.atEnd()) throw notProperlyEnded();
@@ -411,11 +428,19 @@ private:
                 if (t.isOp("(")) {
                     ++depth;
                 } else if (t.isOp(")")) {
-                    if (depth-- == 0) return;
+                    if (depth-- == 0) break;
                 } else if (depth == 0 && t.isOp(",")) {
                     break;
                 }
+                if (t.isWord("OUT") || t.isOp("%") || t.isOp(".")) plain = false;
+                if (t.isWord("DEFAULT") || t.isOp(":=")) typeDone = true;
+                if (!typeDone && t.kind == TokenKind::Word && !t.isWord("IN") && !t.isWord("NOCOPY"))
+                    type += (type.empty() ? "" : " ") + toUpperAscii(t.text);
             }
+            const bool scalar = type == "NUMBER" || type == "VARCHAR2" || type == "VARCHAR" || type == "DATE" ||
+                                type == "INTEGER" || type == "PLS_INTEGER";
+            types.push_back(plain && scalar ? type : std::string());
+            if (depth < 0) return;
         }
     }
 
