@@ -990,11 +990,12 @@ void Connection::createRoutine(const Translation& t) {
     sqlite3_bind_text(stmt, 1, t.name.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(stmt, 2, t.routineKind.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(stmt, 3, params.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(stmt, 4, t.body.c_str(), -1, SQLITE_TRANSIENT);
+    const std::string& body = t.runBody.empty() ? t.body : t.runBody;
+    sqlite3_bind_text(stmt, 4, body.c_str(), -1, SQLITE_TRANSIENT);
     const int rc = sqlite3_step(stmt);
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) fail(rc, "INSERT INTO VX_ROUTINE", false);
-    catalog_->routines[t.name] = {t.routineKind, t.routineParams, t.body};
+    catalog_->routines[t.name] = {t.routineKind, t.routineParams, body};
     translations_.clear();  // routine names change how statements read
 }
 

@@ -387,6 +387,7 @@ private:
         while (!body.empty() && blank(body.back())) body.remove_suffix(1);
         if (body.empty()) throw invalidStatement();
         t.body = std::string(body);
+        t.runBody = t.body;
         // "AS v NUMBER; BEGIN ... END;": the declarations of a routine's block come without DECLARE.
         const std::vector<Token> bodyTokens = tokenize(t.body, LexMode::Tolerant);
         const TokenCursor first(bodyTokens);
@@ -395,7 +396,7 @@ private:
                               "ALTER", "COMMIT", "ROLLBACK", "SET", "RETURN"}) {
             statementStart = statementStart || first.peekWord(k);
         }
-        if (!statementStart) t.body = "DECLARE " + t.body;
+        if (!statementStart) t.runBody = "DECLARE " + t.runBody;
         // A PL/SQL body names its parameters without a colon, as variables that
         // start with the values the caller binds (by name, as :name is bound).
         const bool plsql = !statementStart || first.peekWord("BEGIN") || first.peekWord("DECLARE");
@@ -405,8 +406,9 @@ private:
             parameters += t.routineParams[k] + " " + paramTypes[k] + " := :" + t.routineParams[k] + "; ";
         }
         if (!parameters.empty()) {
-            const std::size_t declare = first.peekWord("BEGIN") ? std::string::npos : t.body.find_first_of(" \t\r\n");
-            t.body = "DECLARE " + parameters + (declare == std::string::npos ? t.body : t.body.substr(declare + 1));
+            const std::size_t declare =
+                first.peekWord("BEGIN") ? std::string::npos : t.runBody.find_first_of(" \t\r\n");
+            t.runBody = "DECLARE " + parameters + (declare == std::string::npos ? t.runBody : t.runBody.substr(declare + 1));
         }
         return t;
     }

@@ -90,6 +90,9 @@ struct Translation {
     std::string routineKind;
     std::vector<std::string> routineParams;
     std::string body;
+    // CreateRoutine: the body as the block runner reads it (a PL/SQL body's
+    // declarations after DECLARE, its scalar parameters declared as variables).
+    std::string runBody;
 
     // Query ... FOR UPDATE [NOWAIT | WAIT n]: the rows it selects are locked for
     // the session until COMMIT or ROLLBACK. `lockSql` selects the ROWID of each
