@@ -46,7 +46,8 @@ bool RowLocks::tryLock(std::uint64_t offset) {
     fl.l_len = 1;
     if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return true;
     if (errno == EAGAIN || errno == EACCES) return false;
-    throw EDatabaseError("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
+    // A file system without such locks (some network shares): said as what it is.
+    throw EDatabaseError("ORA-03001: unimplemented feature: row locks on the file system of " + sidePath(path_));
 }
 
 void RowLocks::unlock(std::uint64_t offset) {
