@@ -463,6 +463,35 @@ TEST(RowLocks, WithoutNowaitTheOtherSessionWaitsForTheRow) {
               "ORA-30006: resource busy; acquire with WAIT timeout expired");
 }
 
+// An UPDATE or DELETE waits for the rows another session selected for update,
+// and while row locks are in use holds the rows it changed until its COMMIT.
+TEST(RowLocks, ChangesWaitForTheRowsAnotherSessionHolds) {
+    SalesFixture fx;
+    auto& first = fx.connection();
+    auto second = fx.db.openAnother();
+    first.execute("select 1 from vorex_ven.equipe_venda where id_equipe_venda = 1 for update nowait");
+    std::thread releaser([&first] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        first.rollback();
+    });
+    const std::string updated =
+        outcome(*second, "update vorex_ven.equipe_venda set descricao = 'ALTERADA' where id_equipe_venda = 1");
+    releaser.join();
+    EXPECT_EQ(updated, "");
+    EXPECT_EQ(outcome(first, "select descricao from vorex_ven.equipe_venda where id_equipe_venda = 1"), "ALTERADA");
+    // Autocommit: the update's own locks ended with it.
+    EXPECT_EQ(outcome(first, "select 1 from vorex_ven.equipe_venda where id_equipe_venda = 1 for update nowait"), "1");
+    // In a transaction the changed rows stay locked until it ends.
+    second->startTransaction();
+    EXPECT_EQ(outcome(*second, "update vorex_ven.equipe_venda set descricao = 'DE NOVO' where id_equipe_venda = 2"),
+              "");
+    EXPECT_EQ(outcome(first, "select 1 from vorex_ven.equipe_venda where id_equipe_venda = 2 for update nowait"),
+              kBusy);
+    second->commit();
+    EXPECT_EQ(outcome(first, "select descricao from vorex_ven.equipe_venda where id_equipe_venda = 2 for update nowait"),
+              "DE NOVO");
+}
+
 TEST(RowLocks, QueriesWhoseRowsAreNoTableRowsAreRefused) {
     SalesFixture fx;
     for (const char* sql : {"select distinct tipo_agente from vorex_fin.representante for update",

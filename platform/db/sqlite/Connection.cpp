@@ -509,7 +509,21 @@ void Connection::run(const Translation& t, const std::vector<Variant>& values, R
     }
     case Translation::Kind::Query:
     case Translation::Kind::Dml:
-        if (t.forUpdate) lockRows(t, values);
+        if (t.forUpdate) {
+            lockRows(t, values);
+        } else if (!t.lockSql.empty() && rowLocks_->othersHoldAny()) {
+            // An UPDATE or DELETE waits for the rows other sessions hold, and holds
+            // them itself to the end of the transaction (of the statement in autocommit).
+            struct Release {
+                Connection& c;
+                std::vector<std::uint64_t> locked;
+                ~Release() {
+                    if (!c.inTransaction()) c.rowLocks_->release(locked);
+                }
+            } release{*this, lockRows(t, values)};
+            runSimple(t, values, sink);
+            return;
+        }
         runSimple(t, values, sink);
         if (t.kind == Translation::Kind::Dml && changesSchema(t.sql)) loadTables();
         return;
@@ -868,7 +882,7 @@ void Connection::endTransaction(bool commit) {
 }
 
 // The rows a FOR UPDATE query selects are locked before they are read, as on the server.
-void Connection::lockRows(const Translation& t, const std::vector<Variant>& values) {
+std::vector<std::uint64_t> Connection::lockRows(const Translation& t, const std::vector<Variant>& values) {
     Translation rowids;
     rowids.sql = t.lockSql;
     ResultSet rs;
@@ -881,7 +895,7 @@ void Connection::lockRows(const Translation& t, const std::vector<Variant>& valu
             rows.push_back(t.lockTables[k] + '\0' + std::to_string(static_cast<long long>(row[k].number())));
         }
     }
-    rowLocks_->lock(rows, t.lockWaitSeconds);
+    return rowLocks_->lock(rows, t.lockWaitSeconds);
 }
 
 Variant Connection::sessionVariable(const std::string& name) const {

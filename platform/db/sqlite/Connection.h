@@ -11,6 +11,7 @@
 #include "platform/db/sqlite/OracleRewriter.h"
 #include "platform/db/sqlite/OracleValues.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -145,7 +146,8 @@ private:
     Variant scalar(const Translation& t, const std::vector<Variant>& values);
     void assignVariable(const Translation& t, std::size_t index, const Variant& value, std::vector<Variant>& frame);
     void runSimple(const Translation& t, const std::vector<Variant>& values, RowSink* sink);
-    void lockRows(const Translation& t, const std::vector<Variant>& values);
+    // Locks the rows t.lockSql selects; returns the row locks it took.
+    std::vector<std::uint64_t> lockRows(const Translation& t, const std::vector<Variant>& values);
     // COMMIT or ROLLBACK of the session's transaction; the session's row locks end with it.
     void endTransaction(bool commit);
     std::vector<Variant> matchParams(const Translation& t, const std::vector<BoundParam>& params) const;

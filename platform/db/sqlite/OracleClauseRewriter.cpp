@@ -380,4 +380,23 @@ void addRowLockQuery(const Nodes& nodes, const Catalog& catalog, Translation& t)
     t.lockSql = serialize(lock);
 }
 
+void addDmlRowLockQuery(const Nodes& nodes, const Catalog& catalog, Translation& t) {
+    const std::size_t first = nextSignificant(nodes, 0);
+    if (first >= nodes.size() || !(nodes[first].isWord("UPDATE") || nodes[first].isWord("DELETE"))) return;
+    const std::vector<TableRef> tables = tablesOf(nodes, catalog);
+    if (tables.size() != 1 || tables[0].physical.empty() || !tables[0].columns) return;
+    const TableRef& table = tables[0];
+    Nodes lock{Node::word("SELECT"), Node::space(),
+               Node::word((table.alias.empty() ? table.physical : table.alias) + ".ROWID"), Node::space(),
+               Node::word("FROM"), Node::space(), Node::word(table.physical)};
+    if (!table.alias.empty()) append(lock, {Node::space(), Node::word(table.alias)});
+    const std::size_t where = topLevelWord(nodes, "WHERE");
+    if (where < nodes.size()) {
+        lock.push_back(Node::space());
+        lock.insert(lock.end(), nodes.begin() + static_cast<std::ptrdiff_t>(where), nodes.end());
+    }
+    t.lockSql = serialize(lock);
+    t.lockTables = {table.physical};
+}
+
 }  // namespace vx::db::sqlite::rewrite

@@ -19,6 +19,10 @@ void takeForUpdate(Nodes& nodes, Translation& t);
 // of the rows it locks (t.lockSql, t.lockTables). ORA-01786 for a query whose
 // rows are no table rows (DISTINCT, GROUP BY, set operators).
 void addRowLockQuery(const Nodes& nodes, const Catalog& catalog, Translation& t);
+// UPDATE / DELETE of one table: the statement that selects the ROWIDs of the
+// rows it changes (t.lockSql, t.lockTables), so that it waits for rows another
+// session holds, as on the server.
+void addDmlRowLockQuery(const Nodes& nodes, const Catalog& catalog, Translation& t);
 
 void rewriteSpecialForms(Nodes& nodes);
 void rewriteRowLimits(Nodes& nodes);

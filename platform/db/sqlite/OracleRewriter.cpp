@@ -263,6 +263,7 @@ private:
         }
         if (!triggerBody) convertComparisons(nodes, catalog_);
         if (t.forUpdate) addRowLockQuery(nodes, catalog_, t);
+        if (kind == Kind::Dml && !triggerBody) addDmlRowLockQuery(nodes, catalog_, t);
         t.kind = kind;
         t.sql = serialize(nodes);
         t.params = params_.names();

@@ -98,6 +98,8 @@ struct Translation {
     // the session until COMMIT or ROLLBACK. `lockSql` selects the ROWID of each
     // table of `lockTables` (physical names) in that order, with the query's own
     // parameters; `lockWaitSeconds` is 0 for NOWAIT, n for WAIT n, -1 without either.
+    // UPDATE / DELETE of one table: `lockSql` selects the rows it changes, which
+    // it locks while other sessions hold row locks.
     bool forUpdate = false;
     double lockWaitSeconds = -1;
     std::string lockSql;

@@ -59,12 +59,33 @@ void RowLocks::unlock(std::uint64_t offset) {
     ::fcntl(fd_, F_OFD_SETLK, &fl);
 }
 
-void RowLocks::lock(const std::vector<std::string>& rows, double waitSeconds) {
-    if (privateDatabase(path_) || rows.empty()) return;
-    if (fd_ < 0) {
-        fd_ = ::open(sidePath(path_).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd_ < 0) throw EDatabaseError("ORA-16000: database open for read-only access");
+bool RowLocks::open(bool create) {
+    if (fd_ < 0) fd_ = ::open(sidePath(path_).c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
+    return fd_ >= 0;
+}
+
+bool RowLocks::othersHoldAny() {
+    // No side file: no session of this database ever locked a row.
+    if (privateDatabase(path_) || !open(false)) return false;
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;  // the whole file
+    if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0) return false;
+    return fl.l_type != F_UNLCK;
+}
+
+void RowLocks::release(const std::vector<std::uint64_t>& locked) {
+    for (const std::uint64_t offset : locked) {
+        unlock(offset);
+        held_.erase(offset);
     }
+}
+
+std::vector<std::uint64_t> RowLocks::lock(const std::vector<std::string>& rows, double waitSeconds) {
+    if (privateDatabase(path_) || rows.empty()) return {};
+    if (!open(true)) throw EDatabaseError("ORA-16000: database open for read-only access");
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::duration<double>(waitSeconds < 0 ? kBoundedWaitSeconds : waitSeconds);
     std::vector<std::uint64_t> taken;
@@ -73,10 +94,7 @@ void RowLocks::lock(const std::vector<std::string>& rows, double waitSeconds) {
         if (held_.count(offset)) continue;
         while (!tryLock(offset)) {
             if (std::chrono::steady_clock::now() >= deadline) {
-                for (const std::uint64_t t : taken) {
-                    unlock(t);
-                    held_.erase(t);
-                }
+                release(taken);
                 if (waitSeconds > 0)
                     throw EDatabaseError("ORA-30006: resource busy; acquire with WAIT timeout expired");
                 throw EDatabaseError("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
@@ -86,6 +104,7 @@ void RowLocks::lock(const std::vector<std::string>& rows, double waitSeconds) {
         held_.insert(offset);
         taken.push_back(offset);
     }
+    return taken;
 }
 
 void RowLocks::releaseAll() {

@@ -26,14 +26,19 @@ public:
     // holds is waited for up to `waitSeconds` (0: not at all); then none of the
     // rows this call locked stays locked and EDatabaseError is thrown: ORA-00054
     // for NOWAIT and the layer's bounded wait (`waitSeconds` < 0), ORA-30006 for WAIT n.
-    void lock(const std::vector<std::string>& rows, double waitSeconds);
-    // Ends the session's locks (COMMIT, ROLLBACK).
+    // Returns the rows' bytes this call locked (those the session held before are not among them).
+    std::vector<std::uint64_t> lock(const std::vector<std::string>& rows, double waitSeconds);
+    // Ends the session's locks (COMMIT, ROLLBACK), or those of one statement.
     void releaseAll();
+    void release(const std::vector<std::uint64_t>& locked);
+    // Whether another session holds any row lock of this database.
+    bool othersHoldAny();
     std::size_t held() const { return held_.size(); }
 
     static std::string sidePath(const std::string& mainPath);
 
 private:
+    bool open(bool create);
     bool tryLock(std::uint64_t offset);
     void unlock(std::uint64_t offset);
 
