@@ -449,10 +449,10 @@ INSTANTIATE_TEST_SUITE_P(
         // PL/SQL: the supported subset and a clear error beyond it
         ErrorCase{"raise_application_error", "BEGIN RAISE_APPLICATION_ERROR(-20001, 'Equipe bloqueada'); END;",
                   "ORA-20001: Equipe bloqueada"},
-        ErrorCase{"declare_outside_subset", "DECLARE x NUMBER; BEGIN NULL; END;",
-                  "ORA-06550: line 1, column 1:\nPLS-00103: DECLARE is outside the supported PL/SQL subset"},
-        ErrorCase{"if_outside_subset", "BEGIN IF 1 = 1 THEN NULL; END IF; END;",
-                  "ORA-06550: line 1, column 7:\nPLS-00103: IF is outside the supported PL/SQL subset"},
+        ErrorCase{"cursor_outside_subset", "DECLARE CURSOR c IS SELECT 1 FROM DUAL; BEGIN NULL; END;",
+                  "ORA-06550: line 1, column 9:\nPLS-00103: CURSOR is outside the supported PL/SQL subset"},
+        ErrorCase{"loop_outside_subset", "BEGIN LOOP NULL; END LOOP; END;",
+                  "ORA-06550: line 1, column 7:\nPLS-00103: LOOP is outside the supported PL/SQL subset"},
         // Insert column lists
         ErrorCase{"insert_unknown_column",
                   "insert into vorex_ven.equipe_venda (id_equipe_venda, nao_existe) values (8, 1)",

@@ -4,6 +4,7 @@
 #include "platform/db/sqlite/DatabaseFile.h"
 #include "platform/db/sqlite/OracleErrors.h"
 #include "platform/db/sqlite/OracleFunctions.h"
+#include "platform/db/sqlite/RowLocks.h"
 #include "platform/db/sqlite/SequenceStore.h"
 
 #include <QCryptographicHash>
@@ -225,6 +226,7 @@ Connection::Connection(const Options& options)
         if (created) execRaw(db_, ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
         else if (!inMemory) checkSchemaVersion();
         if (!readOnly_) sequences_ = std::make_unique<SequenceStore>(path_);
+        rowLocks_ = std::make_unique<RowLocks>(readOnly_ ? std::string() : path_);
         bootstrap();
         registerOracleFunctions(db_, this);
         loadCatalog();
@@ -446,6 +448,10 @@ std::vector<Variant> Connection::matchParams(const Translation& t, const std::ve
                 break;
             }
         }
+        if (!found && !name.empty() && name.front() == '%') {
+            values.emplace_back();  // a PL/SQL variable of the block: the block sets it
+            continue;
+        }
         if (!found) throw EDatabaseError("ORA-01008: not all variables bound");
         Variant v = found->value;
         // A parameter's declared type decides how its value reaches the server.
@@ -482,12 +488,15 @@ void Connection::run(const Translation& t, const std::vector<Variant>& values, R
     if (t.kind != Translation::Kind::Query) completeCursors();
     switch (t.kind) {
     case Translation::Kind::Block: runBlock(t, values); return;
-    case Translation::Kind::Commit:
-        if (inTransaction()) execRaw(db_, "COMMIT");
-        return;
-    case Translation::Kind::Rollback:
-        if (inTransaction()) execRaw(db_, "ROLLBACK");
-        return;
+    case Translation::Kind::Assign:
+    case Translation::Kind::SelectInto:
+    case Translation::Kind::If:
+    case Translation::Kind::Raise:
+    case Translation::Kind::Return:
+        // PL/SQL statements run inside their block only (runStatements).
+        throw EDatabaseError("ORA-00900: invalid SQL statement");
+    case Translation::Kind::Commit: endTransaction(true); return;
+    case Translation::Kind::Rollback: endTransaction(false); return;
     case Translation::Kind::SetRole: setRole(t.name, t.password); return;
     case Translation::Kind::CreateRole: createRole(t.name, t.password); return;
     case Translation::Kind::CreateSequence: createSequence(t); return;
@@ -505,40 +514,193 @@ void Connection::run(const Translation& t, const std::vector<Variant>& values, R
     }
     case Translation::Kind::Query:
     case Translation::Kind::Dml:
+        if (t.forUpdate) {
+            lockRows(t, values);
+        } else if (!t.lockSql.empty() && rowLocks_->othersHoldAny()) {
+            // An UPDATE or DELETE waits for the rows other sessions hold, and holds
+            // them itself to the end of the transaction (of the statement in autocommit).
+            struct Release {
+                Connection& c;
+                std::vector<std::uint64_t> locked;
+                ~Release() {
+                    if (!c.inTransaction()) c.rowLocks_->release(locked);
+                }
+            } release{*this, lockRows(t, values)};
+            runSimple(t, values, sink);
+            return;
+        }
         runSimple(t, values, sink);
         if (t.kind == Translation::Kind::Dml && changesSchema(t.sql)) loadTables();
         return;
     }
 }
 
-void Connection::runBlock(const Translation& block, const std::vector<Variant>& values) {
-    // Every block runs all or nothing; a COMMIT inside ends the unit and starts another.
-    const std::string savepoint = "VX_BLOCK_" + std::to_string(callDepth_);
-    const std::string open = "SAVEPOINT " + savepoint;
-    const std::string undo = "ROLLBACK TO " + savepoint + "; RELEASE " + savepoint;
-    const std::string release = "RELEASE " + savepoint;
+// One block's run: its savepoint (every block runs all or nothing; a COMMIT
+// inside ends the unit and starts another), the exceptions being handled and
+// where SQLERRM / SQLCODE live.
+struct Connection::BlockRun {
+    std::string open, undo, release;
     bool active = false;
-    try {
-        execRaw(db_, open.c_str());
-        active = true;
-        for (const Translation& stmt : block.statements) {
-            if (stmt.kind == Translation::Kind::Commit || stmt.kind == Translation::Kind::Rollback) {
-                active = false;
-                if (stmt.kind == Translation::Kind::Commit) execRaw(db_, release.c_str());
-                else execRaw(db_, undo.c_str());
-                if (inTransaction()) execRaw(db_, stmt.kind == Translation::Kind::Commit ? "COMMIT" : "ROLLBACK");
-                execRaw(db_, open.c_str());
-                active = true;
-                continue;
-            }
-            DiscardSink discard;
-            run(stmt, values, &discard);
+    std::vector<std::string> handling;  // messages of the exceptions being handled, innermost last
+    std::size_t sqlerrm = std::string::npos, sqlcode = std::string::npos, rowcount = std::string::npos;
+};
+
+namespace {
+
+// RETURN leaves every level of the routine's block at once; exception
+// handlers never see it.
+struct BlockReturn {};
+
+// The Oracle error number of a message ("ORA-01403: ..." -> 1403); 0 when it has none.
+int oracleCode(const std::string& message) {
+    if (message.rfind("ORA-", 0) != 0) return 0;
+    return std::atoi(message.c_str() + 4);
+}
+
+bool handles(const Translation::Handler& h, int code) {
+    static const std::pair<const char*, int> predefined[] = {{"NO_DATA_FOUND", 1403}, {"TOO_MANY_ROWS", 1422},
+                                                             {"ZERO_DIVIDE", 1476},   {"DUP_VAL_ON_INDEX", 1},
+                                                             {"VALUE_ERROR", 6502},   {"INVALID_NUMBER", 1722}};
+    for (const std::string& e : h.exceptions) {
+        if (e == "OTHERS") return true;
+        for (const auto& [name, number] : predefined) {
+            if (e == name && number == code) return true;
         }
-        active = false;
-        execRaw(db_, release.c_str());
+    }
+    return false;
+}
+
+}  // namespace
+
+void Connection::runBlock(const Translation& block, const std::vector<Variant>& values) {
+    BlockRun r;
+    const std::string savepoint = "VX_BLOCK_" + std::to_string(callDepth_);
+    r.open = "SAVEPOINT " + savepoint;
+    r.undo = "ROLLBACK TO " + savepoint + "; RELEASE " + savepoint;
+    r.release = "RELEASE " + savepoint;
+    for (std::size_t i = 0; i < block.params.size(); ++i) {
+        if (block.params[i] == "%SQLERRM") r.sqlerrm = i;
+        if (block.params[i] == "%SQLCODE") r.sqlcode = i;
+        if (block.params[i] == "%ROWCOUNT") r.rowcount = i;
+    }
+    std::vector<Variant> frame = values;
+    if (frame.size() < block.params.size()) frame.resize(block.params.size());
+    try {
+        execRaw(db_, r.open.c_str());
+        r.active = true;
+        try {
+            runBody(block, frame, r);
+        } catch (const BlockReturn&) {
+            // The routine ends here, its work kept.
+        }
+        r.active = false;
+        execRaw(db_, r.release.c_str());
     } catch (...) {
-        if (active) sqlite3_exec(db_, undo.c_str(), nullptr, nullptr, nullptr);
+        if (r.active) sqlite3_exec(db_, r.undo.c_str(), nullptr, nullptr, nullptr);
         throw;
+    }
+}
+
+void Connection::runBody(const Translation& block, std::vector<Variant>& frame, BlockRun& r) {
+    // A default value that fails is not the block's own exception: its handlers do not see it.
+    runStatements(block.declarations, frame, r);
+    try {
+        runStatements(block.statements, frame, r);
+    } catch (const EDatabaseError& e) {
+        const std::string message = e.message().toStdString();
+        const int code = oracleCode(message);
+        const auto handler = std::find_if(block.handlers.begin(), block.handlers.end(),
+                                          [code](const Translation::Handler& h) { return handles(h, code); });
+        if (handler == block.handlers.end()) throw;
+        if (r.sqlerrm < frame.size()) frame[r.sqlerrm] = Variant(message);
+        if (r.sqlcode < frame.size()) frame[r.sqlcode] = Variant(code == 1403 ? 100.0 : -static_cast<double>(code));
+        r.handling.push_back(message);
+        struct Handled {
+            std::vector<std::string>& stack;
+            ~Handled() { stack.pop_back(); }
+        } handled{r.handling};
+        runStatements(handler->statements, frame, r);
+    }
+}
+
+void Connection::runStatements(const std::vector<Translation>& list, std::vector<Variant>& frame, BlockRun& r) {
+    for (const Translation& stmt : list) {
+        switch (stmt.kind) {
+        case Translation::Kind::Commit:
+        case Translation::Kind::Rollback:
+            r.active = false;
+            if (stmt.kind == Translation::Kind::Commit) execRaw(db_, r.release.c_str());
+            else execRaw(db_, r.undo.c_str());
+            endTransaction(stmt.kind == Translation::Kind::Commit);
+            execRaw(db_, r.open.c_str());
+            r.active = true;
+            break;
+        case Translation::Kind::Block: runBody(stmt, frame, r); break;
+        case Translation::Kind::If: {
+            std::size_t k = 0;
+            while (k < stmt.conditions.size() && scalar(stmt.conditions[k], frame).number() != 1) ++k;
+            if (k < stmt.branches.size()) runStatements(stmt.branches[k], frame, r);
+            break;
+        }
+        case Translation::Kind::Assign: assignVariable(stmt, 0, scalar(stmt, frame), frame); break;
+        case Translation::Kind::SelectInto: {
+            ResultSet rs;
+            CollectSink collect(rs);
+            runSimple(stmt, frame, &collect);
+            if (rs.rows.empty()) throw EDatabaseError("ORA-01403: no data found");
+            if (rs.rows.size() > 1)
+                throw EDatabaseError("ORA-01422: exact fetch returns more than requested number of rows");
+            if (rs.rows[0].size() < stmt.targets.size()) throw EDatabaseError("ORA-00947: not enough values");
+            if (rs.rows[0].size() > stmt.targets.size()) throw EDatabaseError("ORA-00913: too many values");
+            for (std::size_t k = 0; k < stmt.targets.size(); ++k) assignVariable(stmt, k, rs.rows[0][k], frame);
+            if (r.rowcount < frame.size()) frame[r.rowcount] = Variant(1.0);
+            break;
+        }
+        case Translation::Kind::Return:
+            returned_ = stmt.sql.empty() ? Variant() : scalar(stmt, frame);
+            throw BlockReturn{};
+        case Translation::Kind::Raise:
+            if (!stmt.name.empty()) throw EDatabaseError(stmt.name);
+            throw EDatabaseError(r.handling.empty() ? std::string("ORA-06510: PL/SQL: unhandled user-defined exception")
+                                                    : r.handling.back());
+        default: {
+            DiscardSink discard;
+            run(stmt, frame, &discard);
+            if (stmt.kind == Translation::Kind::Dml && r.rowcount < frame.size())
+                frame[r.rowcount] = Variant(static_cast<double>(lastChanges_));
+        }
+        }
+    }
+}
+
+Variant Connection::scalar(const Translation& t, const std::vector<Variant>& values) {
+    ScalarSink sink;
+    runSimple(t, values, &sink);
+    return sink.value;
+}
+
+// A value stored into a PL/SQL variable takes the variable's type, as on the server.
+void Connection::assignVariable(const Translation& t, std::size_t index, const Variant& value,
+                                std::vector<Variant>& frame) {
+    const std::size_t slot = t.targets.at(index);
+    const std::string& conversion = t.targetConversions.at(index);
+    if (slot >= frame.size()) frame.resize(slot + 1);
+    if (conversion.empty() || value.kind() == Variant::Kind::Null) {
+        frame[slot] = value;
+        return;
+    }
+    Translation convert;
+    convert.sql = conversion;
+    try {
+        frame[slot] = scalar(convert, {value});
+    } catch (const EDatabaseError& e) {
+        const std::string m = e.message().toStdString();
+        const char* detail = m.rfind("ORA-12899", 0) == 0   ? "character string buffer too small"
+                             : m.rfind("ORA-01722", 0) == 0 ? "character to number conversion error"
+                             : m.rfind("ORA-01438", 0) == 0 ? "number precision too large"
+                                                            : nullptr;
+        if (!detail) throw;
+        throw EDatabaseError(std::string("ORA-06502: PL/SQL: numeric or value error: ") + detail);
     }
 }
 
@@ -665,7 +827,8 @@ std::unique_ptr<Cursor> Connection::openCursor(const std::string& text, const st
                                                RowSink& sink) {
     const std::shared_ptr<const Translation> t = sharedTranslation(text);
     const std::vector<Variant> values = matchParams(*t, params);
-    if (t->kind == Translation::Kind::Query) {
+    // A query that locks its rows takes the locks before its rows are read: it runs at once.
+    if (t->kind == Translation::Kind::Query && !t->forUpdate) {
         sqlite3_stmt* stmt = prepare(t->sql);
         if (sqlite3_stmt_readonly(stmt)) {
             const bool cached = isCached(t->sql, stmt);
@@ -827,14 +990,31 @@ void Connection::startTransaction() {
     execRaw(db_, "BEGIN");
 }
 
-void Connection::commit() {
+void Connection::commit() { endTransaction(true); }
+
+void Connection::rollback() { endTransaction(false); }
+
+void Connection::endTransaction(bool commit) {
     completeCursors();
-    if (inTransaction()) execRaw(db_, "COMMIT");
+    if (inTransaction()) execRaw(db_, commit ? "COMMIT" : "ROLLBACK");
+    rowLocks_->releaseAll();
 }
 
-void Connection::rollback() {
-    completeCursors();
-    if (inTransaction()) execRaw(db_, "ROLLBACK");
+// The rows a FOR UPDATE query selects are locked before they are read, as on the server.
+std::vector<std::uint64_t> Connection::lockRows(const Translation& t, const std::vector<Variant>& values) {
+    Translation rowids;
+    rowids.sql = t.lockSql;
+    ResultSet rs;
+    CollectSink collect(rs);
+    runSimple(rowids, values, &collect);
+    std::vector<std::string> rows;
+    for (const auto& row : rs.rows) {
+        for (std::size_t k = 0; k < row.size() && k < t.lockTables.size(); ++k) {
+            if (row[k].kind() != Variant::Kind::Number) continue;  // an outer-joined row that is not there
+            rows.push_back(t.lockTables[k] + '\0' + std::to_string(static_cast<long long>(row[k].number())));
+        }
+    }
+    return rowLocks_->lock(rows, t.lockWaitSeconds);
 }
 
 Variant Connection::sessionVariable(const std::string& name) const {
@@ -944,11 +1124,12 @@ void Connection::createRoutine(const Translation& t) {
     sqlite3_bind_text(stmt, 1, t.name.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(stmt, 2, t.routineKind.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(stmt, 3, params.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(stmt, 4, t.body.c_str(), -1, SQLITE_TRANSIENT);
+    const std::string& body = t.runBody.empty() ? t.body : t.runBody;
+    sqlite3_bind_text(stmt, 4, body.c_str(), -1, SQLITE_TRANSIENT);
     const int rc = sqlite3_step(stmt);
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) fail(rc, "INSERT INTO VX_ROUTINE", false);
-    catalog_->routines[t.name] = {t.routineKind, t.routineParams, t.body};
+    catalog_->routines[t.name] = {t.routineKind, t.routineParams, body};
     translations_.clear();  // routine names change how statements read
 }
 
@@ -1005,8 +1186,14 @@ Variant Connection::callFunction(const std::string& name, const std::vector<Vari
     const std::vector<std::string> names = it->second.params;
     const std::shared_ptr<const Translation> t = sharedTranslation(body);
     ScalarSink sink;
+    returned_.reset();
     run(*t, matchParams(*t, positional(names, args)), &sink);
-    return sink.value;
+    if (t->kind != Translation::Kind::Block) return sink.value;
+    // A PL/SQL body gives what its RETURN gave.
+    std::optional<Variant> value;
+    value.swap(returned_);
+    if (!value) throw EDatabaseError("ORA-06503: PL/SQL: Function returned without value");
+    return *value;
 }
 
 void Connection::callProcedure(const std::string& name, const std::vector<Variant>& args) {

@@ -11,6 +11,7 @@
 #include "platform/db/sqlite/OracleRewriter.h"
 #include "platform/db/sqlite/OracleValues.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +25,7 @@ struct sqlite3_stmt;
 
 namespace vx::db::sqlite {
 
+class RowLocks;
 class SequenceStore;
 
 // A named value bound to a statement; the name is matched without regard to case.
@@ -187,10 +189,20 @@ private:
     void registerFunctions();
     void run(const Translation& t, const std::vector<Variant>& values, RowSink* sink);
     void runBlock(const Translation& t, const std::vector<Variant>& values);
+    // PL/SQL: a block's variables live in its parameter slots (`frame`).
+    struct BlockRun;
+    void runBody(const Translation& block, std::vector<Variant>& frame, BlockRun& run);
+    void runStatements(const std::vector<Translation>& list, std::vector<Variant>& frame, BlockRun& run);
+    Variant scalar(const Translation& t, const std::vector<Variant>& values);
+    void assignVariable(const Translation& t, std::size_t index, const Variant& value, std::vector<Variant>& frame);
     void runSimple(const Translation& t, const std::vector<Variant>& values, RowSink* sink);
     void bind(sqlite3_stmt* stmt, const std::vector<Variant>& values);
     static int describe(sqlite3_stmt* stmt, RowSink* sink);  // columns to the sink; gives their count
     bool isCached(const std::string& sql, sqlite3_stmt* stmt) const;
+    // Locks the rows t.lockSql selects; returns the row locks it took.
+    std::vector<std::uint64_t> lockRows(const Translation& t, const std::vector<Variant>& values);
+    // COMMIT or ROLLBACK of the session's transaction; the session's row locks end with it.
+    void endTransaction(bool commit);
     std::vector<Variant> matchParams(const Translation& t, const std::vector<BoundParam>& params) const;
     sqlite3_stmt* prepare(const std::string& sql);
     [[noreturn]] void fail(int rc, const std::string& sql, bool isDelete);
@@ -217,12 +229,14 @@ private:
     sqlite3* db_ = nullptr;
     std::unique_ptr<CatalogImpl> catalog_;
     std::unique_ptr<SequenceStore> sequences_;
+    std::unique_ptr<RowLocks> rowLocks_;
     std::unordered_map<std::string, std::shared_ptr<const Translation>> translations_;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
     std::vector<Cursor*> cursors_;  // open cursors, in opening order
     std::map<std::string, Variant> sessionVars_;
     SessionFormats formats_;
     std::map<std::string, double> currval_;
+    std::optional<Variant> returned_;  // the value a routine's RETURN gave, until its caller takes it
     double clockOffsetSeconds_ = 0;
     int callDepth_ = 0;
     bool administration_ = false;

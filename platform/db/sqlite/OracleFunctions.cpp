@@ -358,6 +358,19 @@ void fnTextColumn(sqlite3_context* ctx, int, sqlite3_value** argv) {
     resultText(ctx, text);
 }
 
+// CHAR(n): as VARCHAR2(n), then padded with blanks to n characters.
+void fnCharColumn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    const int type = sqlite3_value_type(argv[0]);
+    std::string text = type == SQLITE_INTEGER || type == SQLITE_FLOAT
+                           ? oracleNumberText(sqlite3_value_double(argv[0]), formatsOf(ctx).decimal)
+                           : textArg(argv[0]);
+    const long long length = sqlite3_value_int64(argv[1]);
+    requireTextLength(text, length, textArg(argv[2]));
+    text.append(static_cast<std::size_t>(std::max(0LL, length - static_cast<long long>(characterCount(text)))), ' ');
+    resultText(ctx, text);
+}
+
 void fnCheckDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (!isNull(argv[0]) && !isDateArg(argv[0])) {
         if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) raise("ORA-00932: inconsistent datatypes: expected DATE got NUMBER");
@@ -608,6 +621,19 @@ void fnLastDay(sqlite3_context* ctx, int, sqlite3_value** argv) {
     int y, m, d, hh, mi, ss;
     dateTimeToParts(DateTime{daysOf(argv[0])}, y, m, d, hh, mi, ss);
     resultDate(ctx, dateTimeFromParts(y, m, daysInMonthOf(y, m), hh, mi, ss).days);
+}
+
+// VX_EXTRACT(field, date): EXTRACT(YEAR | MONTH | DAY FROM date); a DATE has no
+// time zone fields and its time fields are read from a TIMESTAMP only.
+void fnExtract(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const std::string field = textArg(argv[0]);
+    if (field != "YEAR" && field != "MONTH" && field != "DAY")
+        raise("ORA-30076: invalid extract field for extract source");
+    if (isNull(argv[1])) return sqlite3_result_null(ctx);
+    if (!isDateArg(argv[1])) raise("ORA-30076: invalid extract field for extract source");
+    int y, m, d, hh, mi, ss;
+    dateTimeToParts(DateTime{daysOf(argv[1])}, y, m, d, hh, mi, ss);
+    sqlite3_result_int(ctx, field == "YEAR" ? y : field == "MONTH" ? m : d);
 }
 
 // MONTHS_BETWEEN(a, b): whole months when the days match or both are month ends,
@@ -1154,7 +1180,8 @@ void registerOracleFunctions(sqlite3* db, Connection* c) {
         {"MONTHS_BETWEEN", 2, safe<fnMonthsBetween>, true}, {"GREATEST", -1, safe<fnGreatest>, true},
         {"LEAST", -1, safe<fnLeast>, true},        {"INITCAP", 1, safe<fnInitcap>, true},
         {"TRANSLATE", 3, safe<fnTranslate>, true}, {"ASCII", 1, safe<fnAscii>, true},
-        {"CONCAT", 2, safe<fnConcat2>, true},
+        {"CONCAT", 2, safe<fnConcat2>, true},     {"VX_EXTRACT", 2, safe<fnExtract>, true},
+        {"VX_CHAR_COL", 3, safe<fnCharColumn>, true},
     };
     for (const Def& d : defs) {
         // Functions of the column checks are evaluated by the schema: innocuous, deterministic.

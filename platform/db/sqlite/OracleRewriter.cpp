@@ -1,6 +1,8 @@
 #include "platform/db/sqlite/OracleRewriter.h"
 
 #include "platform/db/sqlite/ConcatenationRewriter.h"
+#include "platform/db/sqlite/ImplicitConversionRewriter.h"
+#include "platform/db/sqlite/OracleClauseRewriter.h"
 #include "platform/db/sqlite/NullOrderingRewriter.h"
 #include "platform/db/sqlite/OracleExpressionRewriter.h"
 #include "platform/db/sqlite/OracleRewriteErrors.h"
@@ -13,6 +15,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <deque>
+#include <map>
 #include <optional>
 
 namespace vx::db::sqlite {
@@ -62,6 +66,10 @@ public:
     std::size_t tokenIndex() const { return atEnd() ? tokens_.size() : significant_[pos_]; }
     // Position in the token span of the last significant token.
     std::size_t lastTokenIndex() const { return significant_.back(); }
+    // Moves to the first significant token at or after `tokenIndex`.
+    void skipTo(std::size_t tokenIndex) {
+        while (pos_ < significant_.size() && significant_[pos_] < tokenIndex) ++pos_;
+    }
     std::size_t previousTokenIndex(std::size_t tokenIndex) const {
         const auto it = std::lower_bound(significant_.begin(), significant_.end(), tokenIndex);
         return it == significant_.begin() ? tokens_.size() : *(it - 1);
@@ -187,8 +195,7 @@ public:
     Translation statement(TokenSpan tokens) {
         const TokenCursor head(tokens);
         if (head.atEnd()) throw invalidStatement();
-        if (head.peekWord("BEGIN")) return block(tokens);
-        if (head.peekWord("DECLARE")) throw unsupportedPlsql("DECLARE", head.peek()->offset);
+        if (head.peekWord("BEGIN") || head.peekWord("DECLARE")) return block(tokens);
         if (head.peekWord("CREATE")) {
             const std::size_t afterOrReplace = head.peekWord("OR", 1) && head.peekWord("REPLACE", 2) ? 3 : 1;
             if (head.peekWord("FUNCTION", afterOrReplace) || head.peekWord("PROCEDURE", afterOrReplace)) {
@@ -242,6 +249,10 @@ private:
     Translation sql(Kind kind, TokenSpan tokens, bool triggerBody) {
         const ExpressionRewriter rewriter(catalog_, params_, {triggerBody});
         Nodes nodes = rewriter.rewrite(buildTree(tokens));
+        Translation t;
+        if (kind == Kind::Query) takeForUpdate(nodes, t);
+        rewriteSpecialForms(nodes);
+        if (!triggerBody) rewriteRowLimits(nodes);
         rewriteOuterJoins(nodes);
         rewriteConcatenation(nodes);
         addOracleNullOrdering(nodes);
@@ -250,7 +261,9 @@ private:
             convertStoredValues(nodes, catalog_);
             addColumnTypeChecks(nodes);
         }
-        Translation t;
+        if (!triggerBody) convertComparisons(nodes, catalog_);
+        if (t.forUpdate) addRowLockQuery(nodes, catalog_, t);
+        if (kind == Kind::Dml && !triggerBody) addDmlRowLockQuery(nodes, catalog_, t);
         t.kind = kind;
         t.sql = serialize(nodes);
         t.params = params_.names();
@@ -352,7 +365,8 @@ private:
         const auto name = readDottedName(c);
         if (!name) throw invalidStatement();
         t.name = name->text;
-        if (c.acceptOp("(")) readRoutineParams(c, t.routineParams);
+        std::vector<std::string> paramTypes;
+        if (c.acceptOp("(")) readRoutineParams(c, t.routineParams, paramTypes);
 
         std::size_t bodyAfter = 0;  // index of the AS/IS (or RETURN) token
         if (c.peekWord("AS") || c.peekWord("IS")) {
@@ -374,15 +388,42 @@ private:
         while (!body.empty() && blank(body.back())) body.remove_suffix(1);
         if (body.empty()) throw invalidStatement();
         t.body = std::string(body);
+        t.runBody = t.body;
+        // "AS v NUMBER; BEGIN ... END;": the declarations of a routine's block come without DECLARE.
+        const std::vector<Token> bodyTokens = tokenize(t.body, LexMode::Tolerant);
+        const TokenCursor first(bodyTokens);
+        bool statementStart = !first.peek() || first.peek()->kind != TokenKind::Word;
+        for (const char* k : {"BEGIN", "DECLARE", "SELECT", "WITH", "INSERT", "UPDATE", "DELETE", "CREATE", "DROP",
+                              "ALTER", "COMMIT", "ROLLBACK", "SET", "RETURN"}) {
+            statementStart = statementStart || first.peekWord(k);
+        }
+        if (!statementStart) t.runBody = "DECLARE " + t.runBody;
+        // A PL/SQL body names its parameters without a colon, as variables that
+        // start with the values the caller binds (by name, as :name is bound).
+        const bool plsql = !statementStart || first.peekWord("BEGIN") || first.peekWord("DECLARE");
+        std::string parameters;
+        for (std::size_t k = 0; plsql && k < t.routineParams.size(); ++k) {
+            if (paramTypes[k].empty()) continue;
+            parameters += t.routineParams[k] + " " + paramTypes[k] + " := :" + t.routineParams[k] + "; ";
+        }
+        if (!parameters.empty()) {
+            const std::size_t declare =
+                first.peekWord("BEGIN") ? std::string::npos : t.runBody.find_first_of(" \t\r\n");
+            t.runBody = "DECLARE " + parameters + (declare == std::string::npos ? t.runBody : t.runBody.substr(declare + 1));
+        }
         return t;
     }
 
-    static void readRoutineParams(TokenCursor& c, std::vector<std::string>& out) {
+    // (p [IN] type [DEFAULT ...], ...): the names, and each one's type when it is a
+    // plain scalar type PL/SQL variables take (empty otherwise: %TYPE, OUT, ...).
+    static void readRoutineParams(TokenCursor& c, std::vector<std::string>& out, std::vector<std::string>& types) {
         for (;;) {
             const auto param = namePart(c.peek());
             if (!param) throw invalidStatement();
             c.take();
             out.push_back(*param);
+            std::string type;
+            bool plain = true, typeDone = false;
             int depth = 0;
             for (;;) {
                 if (c.atEnd()) throw notProperlyEnded();
@@ -390,11 +431,19 @@ private:
                 if (t.isOp("(")) {
                     ++depth;
                 } else if (t.isOp(")")) {
-                    if (depth-- == 0) return;
+                    if (depth-- == 0) break;
                 } else if (depth == 0 && t.isOp(",")) {
                     break;
                 }
+                if (t.isWord("OUT") || t.isOp("%") || t.isOp(".")) plain = false;
+                if (t.isWord("DEFAULT") || t.isOp(":=")) typeDone = true;
+                if (!typeDone && t.kind == TokenKind::Word && !t.isWord("IN") && !t.isWord("NOCOPY"))
+                    type += (type.empty() ? "" : " ") + toUpperAscii(t.text);
             }
+            const bool scalar = type == "NUMBER" || type == "VARCHAR2" || type == "VARCHAR" || type == "DATE" ||
+                                type == "INTEGER" || type == "PLS_INTEGER";
+            types.push_back(plain && scalar ? type : std::string());
+            if (depth < 0) return;
         }
     }
 
@@ -419,38 +468,427 @@ private:
         return returnIndex;
     }
 
-    Translation block(TokenSpan tokens) {
-        const TokenCursor c(tokens);
-        const std::size_t begin = c.tokenIndex();
-        std::size_t end = c.lastTokenIndex();
-        if (tokens[end].isOp(";")) end = c.previousTokenIndex(end);
-        if (end >= tokens.size() || end <= begin || !tokens[end].isWord("END")) throw notProperlyEnded();
+    // ----- PL/SQL blocks -----
 
-        Translation t;
-        t.kind = Kind::Block;
-        for (const TokenSpan untrimmed : splitAtTopLevelSemicolons(tokens.subspan(begin + 1, end - begin - 1))) {
-            const TokenSpan piece = withoutOuterBlanks(untrimmed);
-            const TokenCursor p(piece);
-            if (p.atEnd() || (p.remaining() == 1 && p.peekWord("NULL"))) continue;
-            if (p.peekWord("END")) throw notProperlyEnded();
-            for (const char* construct : {"IF", "ELSIF", "ELSE", "LOOP", "WHILE", "FOR", "EXCEPTION", "RAISE", "RETURN",
-                                          "GOTO", "EXIT", "OPEN", "FETCH", "CLOSE", "EXECUTE", "DECLARE"}) {
-                if (p.peekWord(construct)) throw unsupportedPlsql(construct, p.peek()->offset);
-            }
-            if (p.remaining() > 1 && p.peek(1)->isOp(":=")) throw unsupportedPlsql(":=", p.peek(1)->offset);
-            if (p.peekWord("RAISE_APPLICATION_ERROR") && p.remaining() > 1 && p.peek(1)->isOp("(")) {
-                t.statements.push_back(raiseApplicationError(piece));
-                continue;
-            }
-            if (auto call = routineCall(piece)) {
-                t.statements.push_back(std::move(*call));
-            } else {
-                t.statements.push_back(statement(piece));
-            }
-        }
+    // An anonymous block: [DECLARE ...] BEGIN ... [EXCEPTION ...] END; the
+    // statements of all its levels share one parameter numbering.
+    Translation block(TokenSpan tokens) {
+        TokenCursor c(tokens);
+        Translation t = plsqlBlock(tokens, c);
+        c.acceptOp(";");
+        if (!c.atEnd()) throw notProperlyEnded();
         t.params = params_.names();
         for (Translation& s : t.statements) s.params = t.params;
         return t;
+    }
+
+    // Blocks and IF statements nest no deeper than expressions do.
+    struct Nesting {
+        explicit Nesting(int& depth) : depth_(depth) {
+            if (++depth_ > static_cast<int>(kMaxNesting)) {
+                --depth_;
+                throw nestedTooDeeply();
+            }
+        }
+        ~Nesting() { --depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+        int& depth_;
+    };
+
+    Translation plsqlBlock(TokenSpan tokens, TokenCursor& c) {
+        const Nesting nesting(nesting_);
+        Translation t;
+        t.kind = Kind::Block;
+        variables_.emplace_back();
+        const std::string scope = std::to_string(++blocks_);
+        if (c.acceptWord("DECLARE")) {
+            while (!c.peekWord("BEGIN")) {
+                if (c.atEnd()) throw notProperlyEnded();
+                declaration(tokens, c, scope, t.declarations);
+            }
+        }
+        if (!c.acceptWord("BEGIN")) throw notProperlyEnded();
+        t.statements = statementList(tokens, c);
+        if (c.acceptWord("EXCEPTION")) {
+            while (c.acceptWord("WHEN")) {
+                Translation::Handler h;
+                do {
+                    const Token* name = c.peek();
+                    if (!name || name->kind != TokenKind::Word) throw notProperlyEnded();
+                    const std::string upper = toUpperAscii(name->text);
+                    if (upper != "OTHERS" && !predefinedException(upper))
+                        throw unsupportedPlsql("the exception " + upper, name->offset);
+                    h.exceptions.push_back(upper);
+                    c.take();
+                } while (c.acceptWord("OR"));
+                if (!c.acceptWord("THEN")) throw notProperlyEnded();
+                ++handlerDepth_;
+                h.statements = statementList(tokens, c);
+                --handlerDepth_;
+                t.handlers.push_back(std::move(h));
+            }
+            if (t.handlers.empty()) throw notProperlyEnded();
+        }
+        if (!c.acceptWord("END")) throw notProperlyEnded();
+        if (c.peek() && c.peek()->kind == TokenKind::Word) c.take();  // END label
+        variables_.pop_back();
+        return t;
+    }
+
+    // The message of a predefined exception that RAISE and WHEN name; nullptr for other names.
+    static const char* predefinedException(const std::string& upper) {
+        static const std::pair<const char*, const char*> known[] = {
+            {"NO_DATA_FOUND", "ORA-01403: no data found"},
+            {"TOO_MANY_ROWS", "ORA-01422: exact fetch returns more than requested number of rows"},
+            {"ZERO_DIVIDE", "ORA-01476: divisor is equal to zero"},
+            {"DUP_VAL_ON_INDEX", "ORA-00001: unique constraint violated"},
+            {"VALUE_ERROR", "ORA-06502: PL/SQL: numeric or value error"},
+            {"INVALID_NUMBER", "ORA-01722: invalid number"},
+        };
+        for (const auto& [name, message] : known) {
+            if (upper == name) return message;
+        }
+        return nullptr;
+    }
+
+    // name [CONSTANT] type [NOT NULL] [:= | DEFAULT expression];
+    void declaration(TokenSpan tokens, TokenCursor& c, const std::string& scope, std::vector<Translation>& out) {
+        const Token& nameToken = c.take();
+        if (nameToken.kind != TokenKind::Word) throw notProperlyEnded();
+        const std::string name = toUpperAscii(nameToken.text);
+        for (const char* construct : {"CURSOR", "TYPE", "PRAGMA", "PROCEDURE", "FUNCTION", "SUBTYPE"}) {
+            if (name == construct) throw unsupportedPlsql(name, nameToken.offset);
+        }
+        c.acceptWord("CONSTANT");
+        const Token* typeToken = c.peek();
+        if (!typeToken || typeToken->kind != TokenKind::Word) throw notProperlyEnded();
+        std::string type = toUpperAscii(typeToken->text);
+        if (type == "EXCEPTION") throw unsupportedPlsql("a user-defined exception", typeToken->offset);
+        c.take();
+        if (c.peekOp("%") || c.peekOp(".")) {
+            // v table.column%TYPE, v table%ROWTYPE
+            const std::size_t at = c.peek()->offset;
+            std::string attribute = "%TYPE";
+            while (!c.atEnd() && !c.peekOp(";")) {
+                if (c.peekOp("%") && c.peek(1)) {
+                    attribute = "%" + toUpperAscii(c.peek(1)->text);
+                    break;
+                }
+                c.take();
+            }
+            throw unsupportedPlsql(attribute, at);
+        }
+        if (c.acceptOp("(")) {
+            type += '(';
+            while (!c.acceptOp(")")) {
+                if (c.atEnd()) throw notProperlyEnded();
+                type += std::string(c.take().text);
+            }
+            type += ')';
+        }
+        static const char* const scalarTypes[] = {"NUMBER",  "INTEGER", "PLS_INTEGER", "BINARY_INTEGER", "NUMERIC",
+                                                  "DECIMAL", "FLOAT",   "VARCHAR2",    "VARCHAR",        "CHAR",
+                                                  "DATE",    "NVARCHAR2"};
+        const std::string base = type.substr(0, type.find('('));
+        if (std::none_of(std::begin(scalarTypes), std::end(scalarTypes), [&base](const char* k) { return base == k; }))
+            throw unsupportedPlsql("the type " + base, typeToken->offset);
+        if (c.acceptWord("NOT") && !c.acceptWord("NULL")) throw notProperlyEnded();
+
+        const std::string param = "%" + scope + ":" + name;
+        const std::size_t slot = params_.numberOf(param) - 1;
+        variables_.back()[name] = param;
+        conversions_[param] = conversionOf(columnTypeOf(type), name);
+        if (c.acceptOp(":=") || c.acceptWord("DEFAULT")) {
+            const std::size_t begin = c.tokenIndex();
+            const std::size_t semicolon = begin + firstTopLevelSemicolon(tokens.subspan(begin));
+            if (semicolon >= tokens.size()) throw notProperlyEnded();
+            out.push_back(assignment(slot, param, withVariables(withoutOuterBlanks(tokens.subspan(begin, semicolon - begin)))));
+            c.skipTo(semicolon);
+        }
+        if (!c.acceptOp(";")) throw notProperlyEnded();
+    }
+
+    // The statement that turns a value into a variable's type (its single parameter ?1).
+    static std::string conversionOf(const ColumnType& type, const std::string& name) {
+        switch (type.kind) {
+        case ColumnType::Kind::Number:
+            return "SELECT VX_NUMBER_COL(?1, " + std::to_string(type.precision) + ", " + std::to_string(type.scale) +
+                   ", '" + name + "')";
+        case ColumnType::Kind::Date: return "SELECT VX_DATE_COL(?1)";
+        case ColumnType::Kind::Text:
+            return std::string("SELECT ") + (type.blankPadded ? "VX_CHAR_COL" : "VX_TEXT_COL") + "(?1, " +
+                   std::to_string(type.length) + ", '" + name + "')";
+        case ColumnType::Kind::Other: break;
+        }
+        return {};
+    }
+
+    // Statements up to the word that closes their list (END, ELSIF, ELSE, EXCEPTION, WHEN).
+    std::vector<Translation> statementList(TokenSpan tokens, TokenCursor& c) {
+        std::vector<Translation> out;
+        for (;;) {
+            if (c.atEnd()) throw notProperlyEnded();
+            if (c.peekWord("END") || c.peekWord("ELSIF") || c.peekWord("ELSE") || c.peekWord("EXCEPTION") ||
+                c.peekWord("WHEN"))
+                return out;
+            if (c.peekWord("BEGIN") || c.peekWord("DECLARE")) {
+                out.push_back(plsqlBlock(tokens, c));
+                if (!c.acceptOp(";")) throw notProperlyEnded();
+                continue;
+            }
+            if (c.peekWord("IF")) {
+                out.push_back(ifStatement(tokens, c));
+                continue;
+            }
+            for (const char* construct : {"LOOP", "WHILE", "FOR", "GOTO", "EXIT", "CONTINUE", "OPEN", "FETCH", "CLOSE",
+                                          "EXECUTE", "CASE", "PRAGMA", "FORALL", "PIPE"}) {
+                if (c.peekWord(construct)) throw unsupportedPlsql(construct, c.peek()->offset);
+            }
+            const std::size_t begin = c.tokenIndex();
+            const std::size_t semicolon = begin + firstTopLevelSemicolon(tokens.subspan(begin));
+            if (semicolon >= tokens.size()) throw notProperlyEnded();
+            c.skipTo(semicolon + 1);
+            const TokenSpan piece = withoutOuterBlanks(tokens.subspan(begin, semicolon - begin));
+            if (TokenCursor(piece).atEnd()) continue;
+            simpleStatement(piece, out);
+        }
+    }
+
+    // IF condition THEN ... [ELSIF condition THEN ...] [ELSE ...] END IF;
+    Translation ifStatement(TokenSpan tokens, TokenCursor& c) {
+        const Nesting nesting(nesting_);
+        c.take();
+        Translation t;
+        t.kind = Kind::If;
+        for (;;) {
+            const std::size_t begin = c.tokenIndex();
+            std::size_t then = begin;
+            int depth = 0, cases = 0;
+            for (; then < tokens.size(); ++then) {
+                const Token& k = tokens[then];
+                if (k.isOp("(")) ++depth;
+                else if (k.isOp(")")) --depth;
+                else if (depth == 0 && k.isWord("CASE")) ++cases;
+                else if (depth == 0 && cases > 0 && k.isWord("END")) --cases;
+                else if (depth == 0 && cases == 0 && k.isWord("THEN")) break;
+                else if (k.isOp(";")) throw notProperlyEnded();
+            }
+            if (then >= tokens.size() || then == begin) throw notProperlyEnded();
+            c.skipTo(then + 1);
+            t.conditions.push_back(condition(withVariables(withoutOuterBlanks(tokens.subspan(begin, then - begin)))));
+            t.branches.push_back(statementList(tokens, c));
+            if (c.acceptWord("ELSIF")) continue;
+            if (c.acceptWord("ELSE")) t.branches.push_back(statementList(tokens, c));
+            break;
+        }
+        if (!c.acceptWord("END") || !c.acceptWord("IF") || !c.acceptOp(";")) throw notProperlyEnded();
+        return t;
+    }
+
+    // Tokens made by the translator, pointing into texts it keeps.
+    Token madeToken(TokenKind kind, std::string text, std::size_t offset) {
+        made_.push_back(std::move(text));
+        return Token{kind, made_.back(), offset};
+    }
+
+    // The piece with every declared variable (and SQLERRM / SQLCODE in a handler) as its parameter.
+    std::vector<Token> withVariables(TokenSpan piece) {
+        std::vector<Token> out = withCursorAttributes(piece);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            if (out[i].kind != TokenKind::Word) continue;
+            std::size_t p = i, n = i + 1;
+            while (p > 0 && !out[p - 1].significant()) --p;
+            while (n < out.size() && !out[n].significant()) ++n;
+            if ((p > 0 && out[p - 1].isOp(".")) || (n < out.size() && out[n].isOp("."))) continue;
+            const std::string upper = toUpperAscii(out[i].text);
+            const std::string* param = nullptr;
+            for (auto scope = variables_.rbegin(); scope != variables_.rend() && !param; ++scope) {
+                const auto it = scope->find(upper);
+                if (it != scope->end()) param = &it->second;
+            }
+            std::string special;
+            if (!param && handlerDepth_ > 0 && (upper == "SQLERRM" || upper == "SQLCODE")) {
+                if (n < out.size() && out[n].isOp("(")) throw unsupportedPlsql(upper + "(code)", out[i].offset);
+                special = "%" + upper;
+                param = &special;
+            }
+            if (param) out[i] = madeToken(TokenKind::Param, ":" + *param, out[i].offset);
+        }
+        return out;
+    }
+
+    // SQL%ROWCOUNT, SQL%FOUND and SQL%NOTFOUND: the rows the block's last
+    // INSERT, UPDATE, DELETE or SELECT INTO touched, kept in the parameter "%ROWCOUNT".
+    std::vector<Token> withCursorAttributes(TokenSpan piece) {
+        std::vector<Token> out;
+        for (std::size_t i = 0; i < piece.size(); ++i) {
+            std::size_t percent = i + 1, attribute = 0;
+            while (percent < piece.size() && !piece[percent].significant()) ++percent;
+            attribute = percent + 1;
+            while (attribute < piece.size() && !piece[attribute].significant()) ++attribute;
+            if (!piece[i].isWord("SQL") || percent >= piece.size() || !piece[percent].isOp("%") ||
+                attribute >= piece.size() || piece[attribute].kind != TokenKind::Word) {
+                out.push_back(piece[i]);
+                continue;
+            }
+            const std::string name = toUpperAscii(piece[attribute].text);
+            const std::size_t at = piece[i].offset;
+            const Token rowcount = madeToken(TokenKind::Param, ":%ROWCOUNT", at);
+            if (name == "ROWCOUNT") {
+                out.push_back(rowcount);
+            } else if (name == "FOUND" || name == "NOTFOUND") {
+                out.push_back(madeToken(TokenKind::Operator, "(", at));
+                out.push_back(rowcount);
+                out.push_back(madeToken(TokenKind::Operator, name == "FOUND" ? ">" : "=", at));
+                out.push_back(madeToken(TokenKind::Number, "0", at));
+                out.push_back(madeToken(TokenKind::Operator, ")", at));
+            } else {
+                throw unsupportedPlsql("SQL%" + name, piece[i].offset);
+            }
+            i = attribute;
+        }
+        return out;
+    }
+
+    // Tokens of "SELECT <expression>" around `expression`.
+    std::vector<Token> selectOf(const std::vector<Token>& expression, const char* before, const char* after) {
+        const std::size_t at = expression.empty() ? 0 : expression.front().offset;
+        std::vector<Token> out{madeToken(TokenKind::Word, "SELECT", at), madeToken(TokenKind::Space, " ", at)};
+        if (before) {
+            for (const Token& k : tokenize(before, LexMode::Strict)) out.push_back(madeToken(k.kind, std::string(k.text), at));
+        }
+        out.insert(out.end(), expression.begin(), expression.end());
+        if (after) {
+            for (const Token& k : tokenize(after, LexMode::Strict)) out.push_back(madeToken(k.kind, std::string(k.text), at));
+        }
+        return out;
+    }
+
+    Translation condition(const std::vector<Token>& expression) {
+        if (expression.empty()) throw RewriteError{936, "ORA-00936: missing expression"};
+        return sql(Kind::Query, selectOf(expression, "CASE WHEN (", ") THEN 1 ELSE 0 END"), false);
+    }
+
+    Translation assignment(std::size_t slot, const std::string& param, const std::vector<Token>& expression) {
+        if (expression.empty()) throw RewriteError{936, "ORA-00936: missing expression"};
+        Translation t = sql(Kind::Query, selectOf(expression, nullptr, nullptr), false);
+        t.kind = Kind::Assign;
+        t.targets = {slot};
+        t.targetConversions = {conversions_[param]};
+        return t;
+    }
+
+    // The parameter of the declared variable `name` (upper case); nullptr when none is declared.
+    const std::string* variable(const std::string& name) const {
+        for (auto scope = variables_.rbegin(); scope != variables_.rend(); ++scope) {
+            const auto it = scope->find(name);
+            if (it != scope->end()) return &it->second;
+        }
+        return nullptr;
+    }
+
+    RewriteError undeclared(const Token& t) const {
+        const auto [line, column] = lineAndColumn(text_, t.offset);
+        return undeclaredRoutine(toUpperAscii(t.text), line, column);
+    }
+
+    void simpleStatement(TokenSpan piece, std::vector<Translation>& out) {
+        const TokenCursor p(piece);
+        if (p.remaining() == 1 && p.peekWord("NULL")) return;
+        if (p.remaining() > 1 && p.peek(1)->isOp(":=")) {
+            const Token& target = *p.peek();
+            const std::string* param = target.kind == TokenKind::Word ? variable(toUpperAscii(target.text)) : nullptr;
+            if (!param) throw undeclared(target);
+            TokenCursor rest(piece);
+            rest.take();
+            rest.take();
+            const std::size_t begin = rest.tokenIndex();
+            out.push_back(assignment(params_.numberOf(*param) - 1, *param,
+                                     withVariables(withoutOuterBlanks(piece.subspan(std::min(begin, piece.size()))))));
+            return;
+        }
+        if (p.peekWord("RETURN")) {
+            Translation t;
+            if (p.remaining() > 1) {
+                TokenCursor rest(piece);
+                rest.take();
+                t = sql(Kind::Query, selectOf(withVariables(withoutOuterBlanks(piece.subspan(rest.tokenIndex()))),
+                                              nullptr, nullptr),
+                        false);
+            }
+            t.kind = Kind::Return;
+            out.push_back(std::move(t));
+            return;
+        }
+        if (p.peekWord("RAISE")) {
+            Translation t;
+            t.kind = Kind::Raise;
+            if (p.remaining() == 1) {
+                if (handlerDepth_ == 0) throw unsupportedPlsql("RAISE outside an exception handler", p.peek()->offset);
+            } else {
+                const Token& name = *p.peek(1);
+                const char* message = p.remaining() == 2 && name.kind == TokenKind::Word
+                                          ? predefinedException(toUpperAscii(name.text))
+                                          : nullptr;
+                if (!message) throw unsupportedPlsql("RAISE of this exception", name.offset);
+                t.name = message;
+            }
+            out.push_back(std::move(t));
+            return;
+        }
+        const std::vector<Token> written = withVariables(piece);
+        if (p.peekWord("SELECT")) {
+            if (auto into = selectInto(written)) {
+                out.push_back(std::move(*into));
+                return;
+            }
+        }
+        if (p.peekWord("RAISE_APPLICATION_ERROR") && p.remaining() > 1 && p.peek(1)->isOp("(")) {
+            out.push_back(raiseApplicationError(written));
+            return;
+        }
+        if (auto call = routineCall(written)) {
+            out.push_back(std::move(*call));
+        } else {
+            out.push_back(statement(written));
+        }
+    }
+
+    // SELECT list INTO v1, v2 FROM ...: the query without its INTO, and the variables.
+    std::optional<Translation> selectInto(const std::vector<Token>& tokens) {
+        std::size_t into = tokens.size(), from = tokens.size();
+        int depth = 0;
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            if (tokens[i].isOp("(")) ++depth;
+            else if (tokens[i].isOp(")")) --depth;
+            else if (depth == 0 && into == tokens.size() && tokens[i].isWord("INTO")) into = i;
+            else if (depth == 0 && into < tokens.size() && tokens[i].isWord("FROM")) {
+                from = i;
+                break;
+            }
+        }
+        if (into == tokens.size()) return std::nullopt;
+        Translation t;
+        for (std::size_t i = into + 1; i < from; ++i) {
+            const Token& k = tokens[i];
+            if (!k.significant() || k.isOp(",")) continue;
+            if (k.kind != TokenKind::Param || k.paramName().empty() || k.paramName().front() != '%') {
+                if (k.kind == TokenKind::Param) throw unsupportedPlsql("INTO a bind variable", k.offset);
+                throw undeclared(k);
+            }
+            const std::string param(k.paramName());
+            t.targets.push_back(params_.numberOf(param) - 1);
+            t.targetConversions.push_back(conversions_[param]);
+        }
+        if (t.targets.empty()) throw RewriteError{936, "ORA-00936: missing expression"};
+        std::vector<Token> query(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(into));
+        query.insert(query.end(), tokens.begin() + static_cast<std::ptrdiff_t>(from), tokens.end());
+        Translation q = sql(Kind::Query, query, false);
+        q.kind = Kind::SelectInto;
+        q.targets = std::move(t.targets);
+        q.targetConversions = std::move(t.targetConversions);
+        return q;
     }
 
     // A PL/SQL construct the block runner does not run: named in the error, with its place.
@@ -525,6 +963,13 @@ private:
     std::string_view text_;
     const Catalog& catalog_;
     ParameterNumbering params_;
+    // PL/SQL: the variables of the blocks being read (upper-case name -> parameter), innermost last.
+    std::vector<std::map<std::string, std::string>> variables_;
+    std::map<std::string, std::string> conversions_;  // variable parameter -> its conversion statement
+    std::deque<std::string> made_;                    // texts of the tokens the translator makes
+    int blocks_ = 0;
+    int handlerDepth_ = 0;
+    int nesting_ = 0;
 };
 
 }  // namespace

@@ -55,6 +55,12 @@ struct Translation {
         CreateSequence,  // CREATE SEQUENCE <name> [START WITH n] [INCREMENT BY n]
         CreateRoutine,   // CREATE [OR REPLACE] FUNCTION|PROCEDURE <name>[(p1, p2, ...)] {AS|IS|RETURN} <body>
         CreateRole,      // CREATE ROLE <role> [IDENTIFIED BY <password>]
+        // PL/SQL statements inside a block (see `targets`, `conditions`, `handlers`):
+        Assign,          // variable := expression: `sql` is "SELECT expression"
+        SelectInto,      // SELECT ... INTO variables: `sql` is the query without its INTO
+        If,              // IF ... THEN ... ELSIF ... ELSE ... END IF
+        Raise,           // RAISE [predefined exception]: `name` holds its message; empty re-raises
+        Return,          // RETURN [expression]: `sql` is "SELECT expression", empty without one
     };
     Kind kind = Kind::Query;
 
@@ -84,6 +90,39 @@ struct Translation {
     std::string routineKind;
     std::vector<std::string> routineParams;
     std::string body;
+    // CreateRoutine: the body as the block runner reads it (a PL/SQL body's
+    // declarations after DECLARE, its scalar parameters declared as variables).
+    std::string runBody;
+
+    // Query ... FOR UPDATE [NOWAIT | WAIT n]: the rows it selects are locked for
+    // the session until COMMIT or ROLLBACK. `lockSql` selects the ROWID of each
+    // table of `lockTables` (physical names) in that order, with the query's own
+    // parameters; `lockWaitSeconds` is 0 for NOWAIT, n for WAIT n, -1 without either.
+    // UPDATE / DELETE of one table: `lockSql` selects the rows it changes, which
+    // it locks while other sessions hold row locks.
+    bool forUpdate = false;
+    double lockWaitSeconds = -1;
+    std::string lockSql;
+    std::vector<std::string> lockTables;
+
+    // Block: the declared variables' default values (Assign statements), run
+    // before `statements`, and the exception handlers, tried in order.
+    // Variables are parameters of the block named "%..." that no caller binds.
+    struct Handler {
+        std::vector<std::string> exceptions;  // "OTHERS", "NO_DATA_FOUND", ...
+        std::vector<Translation> statements;
+    };
+    std::vector<Translation> declarations;
+    std::vector<Handler> handlers;
+    // Assign / SelectInto: the variables' parameter indices (0-based) and, for
+    // each, the statement that converts a value to the variable's type
+    // ("SELECT VX_NUMBER_COL(?1, ...)"; empty: kept as it is).
+    std::vector<std::size_t> targets;
+    std::vector<std::string> targetConversions;
+    // If: conditions[i] ("SELECT CASE WHEN ... THEN 1 ELSE 0 END") guards
+    // branches[i]; one branch more than conditions is the ELSE.
+    std::vector<Translation> conditions;
+    std::vector<std::vector<Translation>> branches;
 
     // CreateSequence
     long long startWith = 1;

@@ -54,7 +54,7 @@ std::optional<Nodes> converted(const ColumnType& type, Nodes value, const std::s
         arg(text(qualified));
         break;
     case ColumnType::Kind::Text:
-        function = "VX_TEXT_COL";
+        function = type.blankPadded ? "VX_CHAR_COL" : "VX_TEXT_COL";
         arg(number(type.length));
         arg(text(qualified));
         break;
@@ -88,6 +88,51 @@ std::size_t wrap(Nodes& nodes, std::size_t begin, std::size_t end, const std::st
     return end - (e - b) + call->size();
 }
 
+// One item of a select list without its alias ("expr alias", "expr AS alias"): [begin, new end).
+std::size_t withoutAlias(const Nodes& nodes, std::size_t begin, std::size_t end) {
+    const std::size_t last = previousSignificant(nodes, end);
+    if (last == std::string::npos || last < begin) return end;
+    const std::size_t before = previousSignificant(nodes, last);
+    if (before == std::string::npos || before < begin) return end;
+    const Node& alias = nodes[last];
+    const bool name = (alias.kind == NodeKind::Word && !alias.isWord("END") && !alias.isWord("NULL")) ||
+                      alias.kind == NodeKind::QuotedIdent;
+    if (!name || nodes[before].kind == NodeKind::Operator) return end;
+    return nodes[before].isWord("AS") ? before : last;
+}
+
+// INSERT ... SELECT: each selected value passes through its column's
+// conversion, as a VALUES list does; every member of a compound select alike.
+// A "*" item cannot be split into columns and keeps only the column checks.
+void convertSelectList(Nodes& nodes, std::size_t select, const Catalog::Columns& columns, const std::string& table,
+                       const std::vector<std::string>& targets) {
+    std::vector<std::size_t> starts;
+    for (std::size_t k = select; k < nodes.size(); ++k) {
+        if (nodes[k].isWord("SELECT")) starts.push_back(k);
+    }
+    for (std::size_t s = starts.size(); s-- > 0;) {
+        std::size_t begin = nextSignificant(nodes, starts[s] + 1);
+        if (begin < nodes.size() && (nodes[begin].isWord("DISTINCT") || nodes[begin].isWord("ALL"))) ++begin;
+        std::size_t end = begin;
+        while (end < nodes.size() && !nodes[end].isWord("FROM") && !nodes[end].isWord("UNION") &&
+               !nodes[end].isWord("INTERSECT") && !nodes[end].isWord("EXCEPT") && !nodes[end].isWord("WHERE") &&
+               !nodes[end].isWord("ORDER") && !nodes[end].isWord("GROUP"))
+            ++end;
+        const auto pieces = commaPieces(nodes, begin, end);
+        if (pieces.size() != targets.size()) continue;  // the engine reports the count
+        for (std::size_t k = pieces.size(); k-- > 0;) {
+            const auto [b, e] = pieces[k];
+            const std::size_t only = nextSignificant(nodes, b);
+            if (only < e && nodes[only].isOp("*")) continue;
+            if (only < e && nodes[only].kind == NodeKind::Name && nodes[only].parts.back() == "*") continue;
+            const auto* column = findColumn(columns, targets[k]);
+            const std::size_t valueEnd = withoutAlias(nodes, b, e);
+            // An alias stays after the converted value.
+            wrap(nodes, b, valueEnd, column->second, qualifiedColumn(table, column->first));
+        }
+    }
+}
+
 void convertInsert(Nodes& nodes, std::size_t at, const Catalog& catalog) {
     std::size_t i = nextSignificant(nodes, at + 1);
     if (i >= nodes.size() || !nodes[i].isWord("INTO")) return;
@@ -114,6 +159,7 @@ void convertInsert(Nodes& nodes, std::size_t at, const Catalog& catalog) {
     } else {
         for (const auto& c : *columns) targets.push_back(c.first);
     }
+    if (i < nodes.size() && nodes[i].isWord("SELECT")) return convertSelectList(nodes, i, *columns, table, targets);
     if (i >= nodes.size() || !nodes[i].isWord("VALUES")) return;
     for (i = nextSignificant(nodes, i + 1); i < nodes.size() && nodes[i].kind == NodeKind::Group;) {
         Nodes& values = nodes[i].children;
@@ -195,10 +241,13 @@ ColumnType columnTypeOf(std::string_view declaredType) {
         out.scale = 0;
     } else if (base == "FLOAT" || base == "BINARY_DOUBLE" || base == "BINARY_FLOAT") {
         out.kind = ColumnType::Kind::Number;
-    } else if ((base == "VARCHAR2" || base == "VARCHAR" || base == "NVARCHAR2" || base == "CHAR" || base == "NCHAR") &&
-               !args.empty() && args[0] > 0) {
+    } else if ((base == "VARCHAR2" || base == "VARCHAR" || base == "NVARCHAR2") && !args.empty() && args[0] > 0) {
         out.kind = ColumnType::Kind::Text;
         out.length = args[0];
+    } else if (base == "CHAR" || base == "NCHAR") {
+        out.kind = ColumnType::Kind::Text;
+        out.length = args.empty() ? 1 : std::max(args[0], 1LL);
+        out.blankPadded = true;
     }
     return out;
 }

@@ -18,6 +18,7 @@ struct ColumnType {
     long long precision = -1;  // NUMBER(p,s); -1 when not given
     long long scale = -1;
     long long length = 0;      // VARCHAR2(n), CHAR(n)
+    bool blankPadded = false;  // CHAR(n): values are padded with blanks to n characters
 };
 
 ColumnType columnTypeOf(std::string_view declaredType);

@@ -1,0 +1,1 @@
+select e.descricao from vorex_ven.equipe_venda e, vorex_fin.grupo_regiao_venda g where e.id_grupo_regiao_venda = g.id_grupo_regiao_venda (+) and e.id_equipe_venda = '1' for update of e.descricao nowait

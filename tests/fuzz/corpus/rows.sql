@@ -1,0 +1,1 @@
+select rownum, trim(leading 'x' from descricao), extract(year from sysdate) from vorex_ven.equipe_venda where id_equipe_venda between '1' and :b and rownum <= 2 order by 2 offset 1 rows fetch next 1 rows only
