@@ -198,7 +198,12 @@ INSTANTIATE_TEST_SUITE_P(
                    " where m.id_equipe_venda = e.id_equipe_venda",
                    " group by e.descricao, upper(e.agenda_carregamento) having count(*) > 0 order by 1"},
                   {"DESCRICAO", "AGENDA", "N", "M"},
-                  {"EQUIPE SUL|SEG-QUA|2|21", "SÓ VENDEDORES|<null>|1|22"}}),
+                  {"EQUIPE SUL|SEG-QUA|2|21", "SÓ VENDEDORES|<null>|1|22"}},
+        QueryCase{"grouped by a quoted column beside constants and an analytic count",
+                  {"select \"DESCRICAO\", 'x' k, count(*) over () total, count(*) n",
+                   "  from vorex_ven.equipe_venda e group by e.\"DESCRICAO\" order by 1"},
+                  {"DESCRICAO", "K", "TOTAL", "N"},
+                  {"EQUIPE SUL|x|3|1", "SEM MEMBROS|x|3|1", "SÓ VENDEDORES|x|3|1"}}),
     caseName<QueryCase>);
 
 }  // namespace

@@ -245,7 +245,8 @@ private:
             checkMissingExpressions(tree);
             // Column names matter where rows come back or a view or table is made of them.
             const std::size_t first = nextSignificant(tree, 0);
-            if (kind == Kind::Query || (first < tree.size() && tree[first].isWord("CREATE"))) addColumnHeaders(tree, catalog_);
+            if (kind == Kind::Query || (first < tree.size() && tree[first].isWord("CREATE")))
+                addColumnHeaders(tree, catalog_);
         }
         Nodes nodes = rewriter.rewrite(tree);
         if (!triggerBody) {

@@ -1,12 +1,12 @@
 #include "platform/db/sqlite/QueryChecks.h"
 
-#include "platform/db/sqlite/OracleRewriteErrors.h"
-#include "platform/db/sqlite/SelectClauses.h"
-
 #include <algorithm>
 #include <array>
 #include <set>
 #include <string_view>
+
+#include "platform/db/sqlite/OracleRewriteErrors.h"
+#include "platform/db/sqlite/SelectClauses.h"
 
 namespace vx::db::sqlite::rewrite {
 
@@ -14,22 +14,10 @@ namespace {
 
 constexpr std::size_t npos = std::string::npos;
 
-template <std::size_t N>
-bool isOneOf(const Node& n, const std::array<std::string_view, N>& words) {
-    return n.kind == NodeKind::Word && std::any_of(words.begin(), words.end(), [&n](std::string_view w) { return n.isWord(w); });
-}
-
-bool isBinaryOperator(const Node& n) {
-    static constexpr std::array<std::string_view, 13> ops = {"+", "-",  "*",  "/",  "||", "=",  "<>",
-                                                             "!=", "^=", "<", ">", "<=", ">="};
-    return n.kind == NodeKind::Operator && std::any_of(ops.begin(), ops.end(), [&n](std::string_view o) { return n.text == o; });
-}
-
 // Keywords that must be followed by an operand.
 bool wantsOperand(const Node& n) {
-    static constexpr std::array<std::string_view, 13> words = {"SELECT", "WHERE", "AND",  "OR",      "NOT",
-                                                               "HAVING", "WHEN",  "THEN", "ELSE",    "BY",
-                                                               "LIKE",   "BETWEEN", "ESCAPE"};
+    static constexpr std::array<std::string_view, 13> words = {
+        "SELECT", "WHERE", "AND", "OR", "NOT", "HAVING", "WHEN", "THEN", "ELSE", "BY", "LIKE", "BETWEEN", "ESCAPE"};
     return isOneOf(n, words);
 }
 
@@ -37,9 +25,9 @@ bool wantsOperand(const Node& n) {
 bool endsOperand(const Nodes& nodes, std::size_t next) {
     if (next >= nodes.size()) return true;
     const Node& n = nodes[next];
-    static constexpr std::array<std::string_view, 15> words = {"FROM",   "WHERE", "GROUP", "ORDER", "HAVING",
-                                                               "UNION",  "INTERSECT", "MINUS", "EXCEPT", "AND",
-                                                               "OR",     "THEN",  "ELSE",  "END",   "INTO"};
+    static constexpr std::array<std::string_view, 15> words = {"FROM",  "WHERE",     "GROUP", "ORDER",  "HAVING",
+                                                               "UNION", "INTERSECT", "MINUS", "EXCEPT", "AND",
+                                                               "OR",    "THEN",      "ELSE",  "END",    "INTO"};
     return n.isOp(",") || n.isOp(";") || isOneOf(n, words);
 }
 
@@ -52,6 +40,12 @@ bool isStar(const Nodes& nodes, std::size_t i) {
            b.isWord("ALL");
 }
 
+// A column's name without its quotes ("Col" and T."Col" are one column).
+std::string columnName(const std::string& text) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
+    return toUpperAscii(text);
+}
+
 void collectColumns(const Nodes& nodes, std::size_t begin, std::size_t end, std::vector<std::string>& out) {
     for (std::size_t i = begin; i < end; ++i) {
         const Node& n = nodes[i];
@@ -61,30 +55,32 @@ void collectColumns(const Nodes& nodes, std::size_t begin, std::size_t end, std:
         const std::size_t p = previousSignificant(nodes, i);
         const bool afterAs = p != npos && nodes[p].isWord("AS");
         switch (n.kind) {
-        case NodeKind::Group: {
-            if (isSubquery(n)) break;
-            // The window of an analytic function and the order of WITHIN GROUP are no columns of the row.
-            if (p != npos && (nodes[p].isWord("OVER") || nodes[p].isWord("GROUP"))) break;
-            collectColumns(n.children, 0, n.children.size(), out);
-            break;
-        }
-        case NodeKind::Word:
-            if (call) {
-                if (isAggregateCall(nodes, i)) i = next;
-            } else if (!afterAs && !isExpressionKeyword(n)) {
-                out.push_back(toUpperAscii(n.text));
+            case NodeKind::Group: {
+                if (isSubquery(n)) break;
+                // The window of an analytic function and the order of WITHIN GROUP are no columns of the row.
+                if (p != npos && (nodes[p].isWord("OVER") || nodes[p].isWord("GROUP"))) break;
+                collectColumns(n.children, 0, n.children.size(), out);
+                break;
             }
-            break;
-        case NodeKind::QuotedIdent:
-            if (!afterAs) out.push_back(n.text.substr(1, n.text.size() - 2));
-            break;
-        case NodeKind::Name:
-            if (!call) out.push_back(n.parts.back());
-            break;
-        case NodeKind::Operator:
-            if (n.text == "*" && isStar(nodes, i)) out.push_back("*");
-            break;
-        default: break;
+            case NodeKind::Word:
+                if (call) {
+                    if (isAggregateCall(nodes, i)) i = next;
+                } else if (!afterAs && !isExpressionKeyword(n)) {
+                    out.push_back(toUpperAscii(n.text));
+                }
+                break;
+            case NodeKind::QuotedIdent:
+                if (!afterAs) out.push_back(columnName(n.text));
+                break;
+            case NodeKind::Name:
+                if (!call) out.push_back(columnName(n.parts.back()));
+                break;
+            case NodeKind::Operator:
+                // "*" of a select list; COUNT(*)'s stands alone in its parentheses.
+                if (n.text == "*" && p != npos && isStar(nodes, i)) out.push_back("*");
+                break;
+            default:
+                break;
         }
     }
 }
@@ -156,9 +152,9 @@ void checkMissingExpressions(const Nodes& nodes) {
         const Node& n = nodes[i];
         if (n.kind == NodeKind::Group) {
             const std::size_t p = previousSignificant(nodes, i);
-            const bool call = p != npos && ((nodes[p].kind == NodeKind::Word && !wantsOperand(nodes[p]) &&
-                                             !nodes[p].isWord("IN")) ||
-                                            nodes[p].kind == NodeKind::QuotedIdent || nodes[p].kind == NodeKind::Name);
+            const bool call =
+                p != npos && ((nodes[p].kind == NodeKind::Word && !wantsOperand(nodes[p]) && !nodes[p].isWord("IN")) ||
+                              nodes[p].kind == NodeKind::QuotedIdent || nodes[p].kind == NodeKind::Name);
             if (!call && isEmptyGroup(n)) throw missingExpression();
             checkMissingExpressions(n.children);
             continue;

@@ -10,26 +10,27 @@ namespace {
 
 constexpr std::size_t npos = std::string::npos;
 
-template <std::size_t N>
-bool isOneOf(const Node& n, const std::array<std::string_view, N>& words) {
-    return n.kind == NodeKind::Word && std::any_of(words.begin(), words.end(), [&n](std::string_view w) { return n.isWord(w); });
-}
-
 // Words after which a following word is an operand, not an alias.
 bool takesOperand(const Node& n) {
     static constexpr std::array<std::string_view, 20> words = {
-        "CASE", "WHEN", "THEN", "ELSE", "AND", "OR", "NOT", "IS", "IN", "LIKE", "BETWEEN", "ESCAPE", "PRIOR",
-        "DISTINCT", "UNIQUE", "ALL", "ANY", "SOME", "EXISTS", "SELECT"};
+        "CASE",    "WHEN",   "THEN",  "ELSE",     "AND",    "OR",  "NOT", "IS",   "IN",     "LIKE",
+        "BETWEEN", "ESCAPE", "PRIOR", "DISTINCT", "UNIQUE", "ALL", "ANY", "SOME", "EXISTS", "SELECT"};
     return isOneOf(n, words);
 }
 
 }  // namespace
 
+bool isBinaryOperator(const Node& n) {
+    static constexpr std::array<std::string_view, 13> ops = {"+",  "-",  "*", "/", "||", "=", "<>",
+                                                             "!=", "^=", "<", ">", "<=", ">="};
+    return n.kind == NodeKind::Operator &&
+           std::any_of(ops.begin(), ops.end(), [&n](std::string_view o) { return n.text == o; });
+}
+
 bool endsClause(const Node& n) {
-    static constexpr std::array<std::string_view, 16> words = {"WHERE",  "GROUP",   "ORDER",  "HAVING", "UNION",
-                                                               "INTERSECT", "EXCEPT", "MINUS", "CONNECT", "START",
-                                                               "FOR",    "LIMIT",   "OFFSET", "FETCH",  "WINDOW",
-                                                               "RETURNING"};
+    static constexpr std::array<std::string_view, 16> words = {
+        "WHERE",   "GROUP", "ORDER", "HAVING", "UNION",  "INTERSECT", "EXCEPT", "MINUS",
+        "CONNECT", "START", "FOR",   "LIMIT",  "OFFSET", "FETCH",     "WINDOW", "RETURNING"};
     return n.isOp(";") || isOneOf(n, words);
 }
 
@@ -38,22 +39,19 @@ bool isSetOperator(const Node& n) {
 }
 
 bool isExpressionKeyword(const Node& n) {
-    static constexpr std::array<std::string_view, 56> words = {
-        "CASE",      "WHEN",     "THEN",     "ELSE",      "END",          "AND",         "OR",
-        "NOT",       "NULL",     "IS",       "IN",        "LIKE",         "BETWEEN",     "ESCAPE",
-        "AS",        "DISTINCT", "UNIQUE",   "ALL",       "EXISTS",       "ANY",         "SOME",
-        "PRIOR",     "TRUE",     "FALSE",    "YEAR",      "MONTH",        "DAY",         "HOUR",
-        "MINUTE",    "SECOND",   "LEADING",  "TRAILING",  "BOTH",         "FROM",        "INTERVAL",
-        "TO",        "DATE",     "TIMESTAMP", "ROWNUM",   "LEVEL",        "ROWID",       "SYSDATE",
-        "USER",      "UID",      "CURRENT_DATE", "SYSTIMESTAMP", "CURRENT_TIMESTAMP", "COLLATE", "NOCASE",
-        "ORDER",     "BY",       "WITHIN",   "GROUP",     "OVER",         "NULLS",       "FIRST"};
-    return isOneOf(n, words) || n.isWord("LAST") || n.isWord("ASC") || n.isWord("DESC") || n.isWord("PARTITION") ||
-           n.isWord("KEEP") || n.isWord("DENSE_RANK");
+    static constexpr std::array<std::string_view, 62> words = {
+        "CASE", "WHEN", "THEN", "ELSE", "END", "AND", "OR", "NOT", "NULL", "IS", "IN", "LIKE", "BETWEEN", "ESCAPE",
+        "AS", "DISTINCT", "UNIQUE", "ALL", "EXISTS", "ANY", "SOME", "PRIOR", "TRUE", "FALSE", "YEAR", "MONTH", "DAY",
+        "HOUR", "MINUTE", "SECOND", "LEADING", "TRAILING", "BOTH", "FROM", "INTERVAL", "TO", "DATE", "TIMESTAMP",
+        "ROWNUM", "LEVEL", "ROWID", "SYSDATE", "USER", "UID", "CURRENT_DATE", "SYSTIMESTAMP", "CURRENT_TIMESTAMP",
+        "COLLATE", "NOCASE", "ORDER", "BY", "WITHIN", "GROUP", "OVER", "NULLS", "FIRST", "LAST", "ASC", "DESC",
+        "PARTITION", "KEEP", "DENSE_RANK"};
+    return isOneOf(n, words);
 }
 
 bool isAggregateCall(const Nodes& nodes, std::size_t i) {
     static constexpr std::array<std::string_view, 15> aggregates = {
-        "COUNT", "SUM",   "AVG",          "MIN",     "MAX",        "STDDEV",  "VARIANCE", "MEDIAN",
+        "COUNT",   "SUM",          "AVG",   "MIN",        "MAX",         "STDDEV",  "VARIANCE", "MEDIAN",
         "LISTAGG", "GROUP_CONCAT", "TOTAL", "STDDEV_POP", "STDDEV_SAMP", "VAR_POP", "VAR_SAMP"};
     if (!isOneOf(nodes[i], aggregates)) return false;
     const std::size_t args = nextSignificant(nodes, i + 1);
@@ -110,8 +108,8 @@ std::vector<SelectItem> selectItems(const Nodes& nodes, std::size_t select) {
         const std::size_t last = item.end - 1;
         const std::size_t before = previousSignificant(nodes, last);
         const Node& l = nodes[last];
-        const bool candidate = (l.kind == NodeKind::Word && !l.isWord("END") && !l.isWord("NULL")) ||
-                               l.kind == NodeKind::QuotedIdent;
+        const bool candidate =
+            (l.kind == NodeKind::Word && !l.isWord("END") && !l.isWord("NULL")) || l.kind == NodeKind::QuotedIdent;
         if (candidate && before != npos && before >= item.begin) {
             const Node& b = nodes[before];
             if (b.isWord("AS")) {

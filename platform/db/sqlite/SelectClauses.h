@@ -3,10 +3,13 @@
 // keywords, the items of a select list with their aliases, aggregate calls
 // and the keywords that are never column names.
 
-#include "platform/db/sqlite/OracleSqlTree.h"
-
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <string_view>
 #include <vector>
+
+#include "platform/db/sqlite/OracleSqlTree.h"
 
 namespace vx::db::sqlite::rewrite {
 
@@ -26,6 +29,15 @@ std::size_t selectListStart(const Nodes& nodes, std::size_t select);
 std::vector<SelectItem> selectItems(const Nodes& nodes, std::size_t select);
 // Index of the FROM (or INTO, or end) that ends the select list starting at `listStart`.
 std::size_t selectListEnd(const Nodes& nodes, std::size_t listStart);
+
+template <std::size_t N>
+bool isOneOf(const Node& n, const std::array<std::string_view, N>& upperWords) {
+    return n.kind == NodeKind::Word &&
+           std::any_of(upperWords.begin(), upperWords.end(), [&n](std::string_view w) { return n.isWord(w); });
+}
+
+// + - * / || and the comparisons: operators between two operands.
+bool isBinaryOperator(const Node& node);
 
 // A keyword that ends a query's clause at its level (GROUP, ORDER, UNION, ...).
 bool endsClause(const Node& node);

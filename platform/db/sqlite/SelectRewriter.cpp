@@ -1,23 +1,18 @@
 #include "platform/db/sqlite/SelectRewriter.h"
 
-#include "platform/db/sqlite/SelectClauses.h"
-
 #include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
 #include <string_view>
 
+#include "platform/db/sqlite/SelectClauses.h"
+
 namespace vx::db::sqlite::rewrite {
 
 namespace {
 
 constexpr std::size_t npos = std::string::npos;
-
-template <std::size_t N>
-bool isOneOf(const Node& n, const std::array<std::string_view, N>& words) {
-    return n.kind == NodeKind::Word && std::any_of(words.begin(), words.end(), [&n](std::string_view w) { return n.isWord(w); });
-}
 
 // ---------------------------------------------------------------------------
 // Column headers
@@ -28,17 +23,24 @@ void appendHeaderText(const Nodes& nodes, std::size_t begin, std::size_t end, st
     for (std::size_t i = begin; i < end; ++i) {
         const Node& n = nodes[i];
         switch (n.kind) {
-        case NodeKind::Space:
-        case NodeKind::LineComment:
-        case NodeKind::BlockComment: break;
-        case NodeKind::Group:
-            out += '(';
-            appendHeaderText(n.children, 0, n.children.size(), out);
-            out += ')';
-            break;
-        case NodeKind::QuotedIdent: out += n.text; break;
-        case NodeKind::OuterJoinMark: out += "(+)"; break;
-        default: out += toUpperAscii(n.text); break;
+            case NodeKind::Space:
+            case NodeKind::LineComment:
+            case NodeKind::BlockComment:
+                break;
+            case NodeKind::Group:
+                out += '(';
+                appendHeaderText(n.children, 0, n.children.size(), out);
+                out += ')';
+                break;
+            case NodeKind::QuotedIdent:
+                out += n.text;
+                break;
+            case NodeKind::OuterJoinMark:
+                out += "(+)";
+                break;
+            default:
+                out += toUpperAscii(n.text);
+                break;
         }
     }
 }
@@ -67,8 +69,8 @@ std::optional<std::string> headerOf(const Nodes& nodes, const SelectItem& item, 
         if (catalog.isRoutine(name)) return name;
         if (sig.size() == 1) {
             static constexpr std::array<std::string_view, 9> pseudo = {
-                "SYSDATE", "SYSTIMESTAMP", "CURRENT_DATE", "CURRENT_TIMESTAMP", "USER", "UID", "ROWNUM", "LEVEL",
-                "ROWID"};
+                "SYSDATE", "SYSTIMESTAMP", "CURRENT_DATE", "CURRENT_TIMESTAMP", "USER", "UID",
+                "ROWNUM",  "LEVEL",        "ROWID"};
             return isOneOf(last, pseudo) ? std::optional<std::string>(lastUpper) : std::nullopt;
         }
         if (lastUpper == "NEXTVAL" || lastUpper == "CURRVAL") return lastUpper;
@@ -107,9 +109,9 @@ void addHeaders(Nodes& nodes, std::size_t select, const Catalog& catalog) {
 
 // What may follow a FROM item without being its alias.
 bool isFromKeyword(const Node& n) {
-    static constexpr std::array<std::string_view, 15> words = {"LEFT",  "RIGHT",   "FULL", "INNER",   "CROSS",
-                                                               "JOIN",  "NATURAL", "ON",   "USING",   "OUTER",
-                                                               "SET",   "VALUES",  "INDEXED", "NOT", "AS"};
+    static constexpr std::array<std::string_view, 15> words = {"LEFT", "RIGHT",   "FULL",    "INNER", "CROSS",
+                                                               "JOIN", "NATURAL", "ON",      "USING", "OUTER",
+                                                               "SET",  "VALUES",  "INDEXED", "NOT",   "AS"};
     return isOneOf(n, words) || endsClause(n) || n.isWord("SELECT");
 }
 
@@ -157,8 +159,9 @@ void qualifyLevel(Nodes& nodes) {
         expectItem = false;
         std::size_t next = nextSignificant(nodes, i + 1);
         if (next < nodes.size() && nodes[next].isWord("AS")) next = nextSignificant(nodes, next + 1);
-        const bool aliased = next < nodes.size() && ((nodes[next].kind == NodeKind::Word && !isFromKeyword(nodes[next])) ||
-                                                     nodes[next].kind == NodeKind::QuotedIdent);
+        const bool aliased =
+            next < nodes.size() && ((nodes[next].kind == NodeKind::Word && !isFromKeyword(nodes[next])) ||
+                                    nodes[next].kind == NodeKind::QuotedIdent);
         if (aliased) {
             ++keys[toUpperAscii(nodes[next].text)];
         } else if (n.kind == NodeKind::Word) {
@@ -190,12 +193,6 @@ void qualifyLevel(Nodes& nodes) {
 // ---------------------------------------------------------------------------
 // Single-row sub-queries
 
-bool isComparisonOrArithmetic(const Node& n) {
-    static constexpr std::array<std::string_view, 13> ops = {"+", "-",  "*",  "/",  "||", "=",  "<>",
-                                                             "!=", "^=", "<", ">", "<=", ">="};
-    return n.kind == NodeKind::Operator && std::any_of(ops.begin(), ops.end(), [&n](std::string_view o) { return n.text == o; });
-}
-
 // Whether the sub-query at nodes[i] stands where one value is expected.
 bool inScalarPosition(const Nodes& nodes, std::size_t i, bool valueList, bool inFrom) {
     const std::size_t next = nextSignificant(nodes, i + 1);
@@ -204,9 +201,9 @@ bool inScalarPosition(const Nodes& nodes, std::size_t i, bool valueList, bool in
     if (p == npos) return valueList;
     const Node& b = nodes[p];
     if (b.isOp(",")) return !inFrom;
-    if (isComparisonOrArithmetic(b)) return true;
+    if (isBinaryOperator(b)) return true;
     static constexpr std::array<std::string_view, 18> words = {
-        "SELECT", "DISTINCT", "UNIQUE", "WHEN", "THEN", "ELSE", "CASE", "WHERE", "AND",
+        "SELECT", "DISTINCT", "UNIQUE", "WHEN", "THEN", "ELSE", "CASE",    "WHERE",  "AND",
         "OR",     "NOT",      "HAVING", "ON",   "BY",   "LIKE", "BETWEEN", "ESCAPE", "RETURN"};
     return isOneOf(b, words);
 }
@@ -215,8 +212,8 @@ bool inScalarPosition(const Nodes& nodes, std::size_t i, bool valueList, bool in
 bool limitsRows(const Nodes& nodes) {
     return std::any_of(nodes.begin(), nodes.end(), [](const Node& n) {
         if (n.kind == NodeKind::Group) return limitsRows(n.children);
-        return n.isWord("ROWNUM") || n.isWord("LIMIT") || n.isWord("FETCH") || n.isWord("OFFSET") ||
-               n.isWord("OVER") || (n.kind == NodeKind::Word && toUpperAscii(n.text).rfind("VX_ROWNUM", 0) == 0);
+        return n.isWord("ROWNUM") || n.isWord("LIMIT") || n.isWord("FETCH") || n.isWord("OFFSET") || n.isWord("OVER") ||
+               (n.kind == NodeKind::Word && toUpperAscii(n.text).rfind("VX_ROWNUM", 0) == 0);
     });
 }
 
@@ -241,22 +238,36 @@ void guardSubquery(Node& sub) {
         argument.insert(argument.end(), c.begin() + static_cast<std::ptrdiff_t>(item.begin),
                         c.begin() + static_cast<std::ptrdiff_t>(item.exprEnd));
         const std::array<Node, 2> call = {Node::word("VX_ONE_ROW"), Node::group(std::move(argument))};
-        c.erase(c.begin() + static_cast<std::ptrdiff_t>(item.begin), c.begin() + static_cast<std::ptrdiff_t>(item.exprEnd));
+        c.erase(c.begin() + static_cast<std::ptrdiff_t>(item.begin),
+                c.begin() + static_cast<std::ptrdiff_t>(item.exprEnd));
         c.insert(c.begin() + static_cast<std::ptrdiff_t>(item.begin), call.begin(), call.end());
         return;
     }
     // Groups or a compound query: read as a named sub-query of one column.
-    Nodes wrapped{Node::word("WITH"), Node::space(), Node::word("VX_ONE_ROW_Q"), Node::group({Node::word("VX_V")}),
-                  Node::space(), Node::word("AS"), Node::space(), Node::group(std::move(c)), Node::space(),
-                  Node::word("SELECT"), Node::space(), Node::word("VX_ONE_ROW"), Node::group({Node::word("VX_V")}),
-                  Node::space(), Node::word("FROM"), Node::space(), Node::word("VX_ONE_ROW_Q")};
+    Nodes wrapped{Node::word("WITH"),
+                  Node::space(),
+                  Node::word("VX_ONE_ROW_Q"),
+                  Node::group({Node::word("VX_V")}),
+                  Node::space(),
+                  Node::word("AS"),
+                  Node::space(),
+                  Node::group(std::move(c)),
+                  Node::space(),
+                  Node::word("SELECT"),
+                  Node::space(),
+                  Node::word("VX_ONE_ROW"),
+                  Node::group({Node::word("VX_V")}),
+                  Node::space(),
+                  Node::word("FROM"),
+                  Node::space(),
+                  Node::word("VX_ONE_ROW_Q")};
     sub.children = std::move(wrapped);
 }
 
 void guardLevel(Nodes& nodes, bool valueList) {
     static constexpr std::array<std::string_view, 16> endFrom = {
-        "WHERE", "ON", "GROUP", "ORDER", "HAVING", "SELECT", "UNION", "INTERSECT", "EXCEPT", "MINUS", "SET",
-        "VALUES", "USING", "CONNECT", "START", "RETURNING"};
+        "WHERE",  "ON",    "GROUP", "ORDER",  "HAVING", "SELECT",  "UNION", "INTERSECT",
+        "EXCEPT", "MINUS", "SET",   "VALUES", "USING",  "CONNECT", "START", "RETURNING"};
     bool inFrom = false;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         Node& n = nodes[i];
@@ -272,8 +283,8 @@ void guardLevel(Nodes& nodes, bool valueList) {
             continue;
         }
         const std::size_t p = previousSignificant(nodes, i);
-        const bool fromItem = inFrom && (p == npos || nodes[p].isWord("FROM") || nodes[p].isWord("JOIN") ||
-                                         nodes[p].isOp(","));
+        const bool fromItem =
+            inFrom && (p == npos || nodes[p].isWord("FROM") || nodes[p].isWord("JOIN") || nodes[p].isOp(","));
         guardLevel(n.children, !fromItem);
     }
 }
