@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                             {}},
                     SqlCase{"SchemaTableColumnAndMixedCaseSchema",
                             "select Vorex_Fin.Cidade.descricao, c.uf from vorex_fin.cidade, VOREX_rh.funcionario c",
-                            "SELECT VOREX_FIN__CIDADE.DESCRICAO, C.UF FROM VOREX_FIN__CIDADE, VOREX_RH__FUNCIONARIO C",
+                            "SELECT CIDADE.DESCRICAO, C.UF FROM VOREX_FIN__CIDADE CIDADE, VOREX_RH__FUNCIONARIO C",
                             {}},
                     SqlCase{"OtherSchemasAndQuotedNamesStay",
                             "select \"Mixed\".\"Col\", sys.dual.dummy, \"vorex\".t from \"vorex\".t",
@@ -79,20 +79,21 @@ INSTANTIATE_TEST_SUITE_P(
                     SqlCase{
                         "OnlyAsciiLettersUpperCased", "select área$1, nº#x from t", "SELECT áREA$1, Nº#X FROM T", {}},
                     SqlCase{"WhitespaceKept", "select\ta ,\n\n  b\r\nfrom   t", "SELECT\tA ,\n\n  B\r\nFROM   T", {}},
-                    SqlCase{"TrailingSemicolonDropped", "select 1 from dual ; -- done\n", "SELECT 1 FROM DUAL ", {}}),
+                    SqlCase{"TrailingSemicolonDropped", "select 1 from dual ; -- done\n", "SELECT 1 AS \"1\" FROM DUAL ", {}}),
     caseName<SqlCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     Parameters, TranslatesStatement,
     testing::Values(SqlCase{"NumberedByFirstAppearanceIgnoringCase",
                             "select :B, :a, :b from dual where c = :A and d = :c",
-                            "SELECT ?1, ?2, ?1 FROM DUAL WHERE C = ?2 AND D = ?3",
+                            "SELECT ?1 AS \":B\", ?2 AS \":A\", ?1 AS \":B\" FROM DUAL WHERE C = ?2 AND D = ?3",
                             {"B", "a", "c"}},
                     SqlCase{
-                        "DigitNamesAreNames", "select :2, :1, :2 from dual", "SELECT ?1, ?2, ?1 FROM DUAL", {"2", "1"}},
+                        "DigitNamesAreNames", "select :2, :1, :2 from dual", "SELECT ?1 AS \":2\", ?2 AS \":1\", ?1 AS \":2\" FROM DUAL",
+                        {"2", "1"}},
                     SqlCase{"DoubleColonIsNoParameter",
                             "select x::text, :p_1$ from t where y = ':z'",
-                            "SELECT X::TEXT, ?1 FROM T WHERE Y = ':z'",
+                            "SELECT X::TEXT AS \"X::TEXT\", ?1 AS \":P_1$\" FROM T WHERE Y = ':z'",
                             {"p_1$"}}),
     caseName<SqlCase>);
 
@@ -105,30 +106,31 @@ INSTANTIATE_TEST_SUITE_P(
                 {"1"}},
         SqlCase{"FunctionWithoutParenthesesInsideNvl",
                 "select NVL(vorex.pkg_vorex.get_NO_INSERT,0) from dual",
-                "SELECT NVL(VX_CALL('VOREX.PKG_VOREX.GET_NO_INSERT'),0) FROM DUAL",
+                "SELECT NVL(VX_CALL('VOREX.PKG_VOREX.GET_NO_INSERT'),0) AS \"NVL(VOREX.PKG_VOREX.GET_NO_INSERT,0)\" FROM DUAL",
                 {}},
         SqlCase{"TwoPartRoutineWithEmptyArguments",
                 "select vorex.set_nls_parameters( ) from dual",
-                "SELECT VX_CALL('VOREX.SET_NLS_PARAMETERS') FROM DUAL",
+                "SELECT VX_CALL('VOREX.SET_NLS_PARAMETERS') AS \"VOREX.SET_NLS_PARAMETERS()\" FROM DUAL",
                 {}},
         SqlCase{"NestedRoutineArgumentsRewritten",
                 "select vorex.pkg_erro.mensagem_erro(vorex.pkg_vorex.get_empresa || :x || sysdate) from dual",
                 "SELECT VX_CALL('VOREX.PKG_ERRO.MENSAGEM_ERRO', VX_CONCAT(VX_CALL('VOREX.PKG_VOREX.GET_EMPRESA'), ?1, "
-                "VX_SYSDATE())) FROM DUAL",
+                "VX_SYSDATE())) AS \"VOREX.PKG_ERRO.MENSAGEM_ERRO(VOREX.PKG_VOREX.GET_EMPRESA||:X||SYSDATE)\" FROM DUAL",
                 {"x"}},
         SqlCase{"UnknownDottedCallUntouched",
                 "select vorex.pkg_x.f(1) from dual",
-                "SELECT VOREX__PKG_X.F(1) FROM DUAL",
+                "SELECT VOREX__PKG_X.F(1) AS \"VOREX.PKG_X.F(1)\" FROM DUAL",
                 {}},
         SqlCase{"QualifiedSequenceAnyCase",
                 "insert into t (id) values (vorex_Ven.Sq_Equipe_Venda_Membro.Nextval)",
                 "INSERT INTO T (ID) VALUES (VX_NEXTVAL('VOREX_VEN.SQ_EQUIPE_VENDA_MEMBRO'))",
                 {}},
         SqlCase{
-            "UnqualifiedSequenceCurrval", "select sq_x.currval from dual", "SELECT VX_CURRVAL('SQ_X') FROM DUAL", {}},
+            "UnqualifiedSequenceCurrval", "select sq_x.currval from dual", "SELECT VX_CURRVAL('SQ_X') AS \"CURRVAL\" FROM DUAL", {}},
         SqlCase{"SysdateAndBareUser",
                 "select sysdate, user, u.user, trunc(sysdate) from vorex.usuario u where username = user",
-                "SELECT VX_SYSDATE(), VX_USER(), U.USER, TRUNC(VX_SYSDATE()) FROM VOREX__USUARIO U "
+                "SELECT VX_SYSDATE() AS \"SYSDATE\", VX_USER() AS \"USER\", U.USER, TRUNC(VX_SYSDATE()) AS \"TRUNC(SYSDATE)\" "
+                "FROM VOREX__USUARIO U "
                 "WHERE USERNAME = VX_USER()",
                 {}},
         SqlCase{"ColumnDefaultsParenthesised",
@@ -144,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         SqlCase{"DecodeWithDefault",
                 "select decode(a.tipo, 'A', 'Alpha', 'B', 'Beta', 'Other') from t a",
                 "SELECT (CASE WHEN (A.TIPO) IS ('A') THEN ('Alpha') WHEN (A.TIPO) IS ('B') THEN ('Beta') "
-                "ELSE ('Other') END) FROM T A",
+                "ELSE ('Other') END) AS \"DECODE(A.TIPO,'A','ALPHA','B','BETA','OTHER')\" FROM T A",
                 {}},
         SqlCase{"DecodeNestedWithParametersAndNull",
                 "select decode(:x, null, 0, decode(:y, 1, nvl(:x, 2))) v from dual",
@@ -153,8 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"x", "y"}},
         SqlCase{"DecodeArgumentHoldingSubqueryAndCommas",
                 "select decode((select max(id) from vorex.t), substr(:s, 1, 2), 'x') from dual",
-                "SELECT (CASE WHEN ((SELECT MAX(ID) FROM VOREX__T)) IS (SUBSTR(?1, 1, 2)) THEN ('x') END) "
-                "FROM DUAL",
+                "SELECT (CASE WHEN ((SELECT MAX(ID) FROM VOREX__T T)) IS (SUBSTR(?1, 1, 2)) THEN ('x') END) "
+                "AS \"DECODE((SELECTMAX(ID)FROMVOREX.T),SUBSTR(:S,1,2),'X')\" FROM DUAL",
                 {"s"}},
         SqlCase{"DeleteWithoutFrom",
                 "delete vorex.vorex_session where name like '*BDE*%'",
@@ -243,28 +245,30 @@ INSTANTIATE_TEST_SUITE_P(
                 {"p"}},
         SqlCase{"ProductsAndSignsBindTighter",
                 "select 2 * a || b / 2, -a || -1, - (b) || c * d from t",
-                "SELECT VX_CONCAT(2 * A, VX_DIV(B, 2)), VX_CONCAT(-A, -1), VX_CONCAT(- (B), C * D) FROM T",
+                "SELECT VX_CONCAT(2 * A, VX_DIV(B, 2)) AS \"2*A||B/2\", VX_CONCAT(-A, -1) AS \"-A||-1\", "
+                "VX_CONCAT(- (B), C * D) AS \"-(B)||C*D\" FROM T",
                 {}},
         SqlCase{"LeftToRightWithPlusAndMinus",
                 "select a + b || c, a || b + c, a - b || c - d || e from t",
-                "SELECT VX_CONCAT(VX_ADD(A, B), C), VX_ADD(VX_CONCAT(A, B), C), "
-                "VX_CONCAT(VX_SUB(VX_CONCAT(VX_SUB(A, B), C), D), E) FROM T",
+                "SELECT VX_CONCAT(VX_ADD(A, B), C) AS \"A+B||C\", VX_ADD(VX_CONCAT(A, B), C) AS \"A||B+C\", "
+                "VX_CONCAT(VX_SUB(VX_CONCAT(VX_SUB(A, B), C), D), E) AS \"A-B||C-D||E\" FROM T",
                 {}},
         SqlCase{"CaseBranchesAndCaseAsOperand",
                 "select case when a = 1 then b || c else d end || e x, case f || g when 'h' then 1 end from t",
                 "SELECT VX_CONCAT(CASE WHEN A = 1 THEN VX_CONCAT(B, C) ELSE D END, E) X, CASE VX_CONCAT(F, G) WHEN "
-                "'h' THEN 1 END FROM T",
+                "'h' THEN 1 END AS \"CASEF||GWHEN'H'THEN1END\" FROM T",
                 {}},
         SqlCase{"CallsSubqueriesAndWindowsAsOperands",
                 "select nvl(a || b, c) || substr(d || e, 1, 2), (select f || g from u) || h, "
                 "row_number() over (order by i) || 'j', distinct_x || sysdate from t",
-                "SELECT VX_CONCAT(NVL(VX_CONCAT(A, B), C), SUBSTR(VX_CONCAT(D, E), 1, 2)), VX_CONCAT((SELECT "
-                "VX_CONCAT(F, G) FROM U), H), VX_CONCAT(ROW_NUMBER() OVER (ORDER BY I NULLS LAST), 'j'), "
-                "VX_CONCAT(DISTINCT_X, VX_SYSDATE()) FROM T",
+                "SELECT VX_CONCAT(NVL(VX_CONCAT(A, B), C), SUBSTR(VX_CONCAT(D, E), 1, 2)) AS \"NVL(A||B,C)||SUBSTR(D||E,1,2)\", "
+                "VX_CONCAT((SELECT VX_ONE_ROW(VX_CONCAT(F, G)) FROM U), H) AS \"(SELECTF||GFROMU)||H\", "
+                "VX_CONCAT(ROW_NUMBER() OVER (ORDER BY I NULLS LAST), 'j') AS \"ROW_NUMBER()OVER(ORDERBYI)||'J'\", "
+                "VX_CONCAT(DISTINCT_X, VX_SYSDATE()) AS \"DISTINCT_X||SYSDATE\" FROM T",
                 {}},
         SqlCase{"CommentsStayWithTheirOperand",
                 "select a /* x */ || b -- y\n  || c from t",
-                "SELECT VX_CONCAT(A /* x */, B -- y\n, C) FROM T",
+                "SELECT VX_CONCAT(A /* x */, B -- y\n, C) AS \"A||B||C\" FROM T",
                 {}},
         SqlCase{"UpdateSetWhereAndAggregateArgument",
                 "update t set a = b || :p where c || d = (select max(e || f) from u) ",
@@ -273,12 +277,50 @@ INSTANTIATE_TEST_SUITE_P(
         SqlCase{"OrderByTermAndOuterJoinTerm",
                 "select distinct a.x || b.y from a, b where a.id = b.id(+) and b.t(+) || 'z' = 'kz' order by 1, "
                 "a.x || b.y desc",
-                "SELECT DISTINCT VX_CONCAT(A.X, B.Y) FROM A LEFT JOIN B ON (A.ID = B.ID) AND (VX_CONCAT(B.T, 'z') = "
+                "SELECT DISTINCT VX_CONCAT(A.X, B.Y) AS \"A.X||B.Y\" FROM A LEFT JOIN B ON (A.ID = B.ID) AND (VX_CONCAT(B.T, 'z') = "
                 "'kz') ORDER BY 1 NULLS LAST, VX_CONCAT(A.X, B.Y) DESC NULLS FIRST",
+                {}}),
+    caseName<SqlCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    NamesAndRows, TranslatesStatement,
+    testing::Values(
+        SqlCase{"OwnTableNameQualifiesItsColumns",
+                "select equipe_venda.descricao from vorex_ven.equipe_venda where equipe_venda.id = 1 "
+                "order by vorex_ven.equipe_venda.descricao",
+                "SELECT EQUIPE_VENDA.DESCRICAO FROM VOREX_VEN__EQUIPE_VENDA EQUIPE_VENDA WHERE EQUIPE_VENDA.ID = 1 "
+                "ORDER BY EQUIPE_VENDA.DESCRICAO NULLS LAST",
                 {}},
-        SqlCase{"OperatorWithoutOperandLeftAsWritten",
-                "select a || from t",
-                "SELECT A || FROM T",
+        SqlCase{"OneNameInTwoSchemasKeepsFullNames",
+                "select vorex.t.a, e.b from vorex.t, vorex_fin.t, vorex.e e where vorex_fin.t.c = e.c",
+                "SELECT VOREX__T.A, E.B FROM VOREX__T, VOREX_FIN__T, VOREX__E E WHERE VOREX_FIN__T.C = E.C",
+                {}},
+        SqlCase{"OwnTableNameInSubqueryAndOuterJoin",
+                "select t.a from vorex.t, vorex.u where t.id = u.id(+) and exists (select 1 from vorex.v where v.id = t.id)",
+                "SELECT T.A FROM VOREX__T T LEFT JOIN VOREX__U U ON (T.ID = U.ID) WHERE EXISTS (SELECT 1 FROM VOREX__V V "
+                "WHERE V.ID = T.ID)",
+                {}},
+        SqlCase{"HeadersOfExpressionsAsTheServerNamesThem",
+                "select sysdate, vorex.sq_x.nextval, nvl( a , 0 ), t.b, c, 'ab c' x, 'ab c', t.* from t",
+                "SELECT VX_SYSDATE() AS \"SYSDATE\", VX_NEXTVAL('VOREX.SQ_X') AS \"NEXTVAL\", NVL( A , 0 ) AS "
+                "\"NVL(A,0)\", T.B, C, 'ab c' X, 'ab c' AS \"'AB C'\", T.* FROM T",
+                {}},
+        SqlCase{"HeadersInsideInlineViewsNotInConditions",
+                "select * from (select nvl(a, 0) from t) v where v.a in (select nvl(b, 1) from u)",
+                "SELECT * FROM (SELECT NVL(A, 0) AS \"NVL(A,0)\" FROM T) V WHERE V.A IN (SELECT NVL(B, 1) FROM U)",
+                {}},
+        SqlCase{"ScalarSubqueryGivesAtMostOneRow",
+                "select (select b from u where u.a = t.a) b from t",
+                "SELECT (SELECT VX_ONE_ROW(B) FROM U WHERE U.A = T.A) B FROM T",
+                {}},
+        SqlCase{"GroupedScalarSubqueryReadAsNamedQuery",
+                "select * from t where a = (select a from u group by a)",
+                "SELECT * FROM T WHERE A = (WITH VX_ONE_ROW_Q(VX_V) AS (SELECT A FROM U GROUP BY A) SELECT "
+                "VX_ONE_ROW(VX_V) FROM VX_ONE_ROW_Q)",
+                {}},
+        SqlCase{"AggregateAndListSubqueriesUntouched",
+                "select * from t where a = (select max(a) from u) and b in (select b from u) and c > all (select c from u)",
+                "SELECT * FROM T WHERE A = (SELECT MAX(A) FROM U) AND B IN (SELECT B FROM U) AND C > ALL (SELECT C FROM U)",
                 {}}),
     caseName<SqlCase>);
 
@@ -378,7 +420,23 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"MarkerOnUnknownTable", "select * from a, b where a.id = z.id(+)", 904},
                     ErrorCase{"MarkerOnUnqualifiedColumn", "select * from a, b where a.id = id(+)", 918},
                     ErrorCase{"RoleWithoutPassword", "set role r identified by", 988},
-                    ErrorCase{"SequenceIncrementZero", "create sequence s increment by 0", 4002}),
+                    ErrorCase{"SequenceIncrementZero", "create sequence s increment by 0", 4002},
+                    // Refused by the server although SQLite would run them
+                    ErrorCase{"MissingSelectList", "select from dual", 936},
+                    ErrorCase{"OperatorWithoutOperand", "select a || from t", 936},
+                    ErrorCase{"PlusWithoutOperand", "select 1 + from dual", 936},
+                    ErrorCase{"DanglingWhere", "select * from t where", 936},
+                    ErrorCase{"DanglingAnd", "select * from t where a = 1 and order by a", 936},
+                    ErrorCase{"EmptyParentheses", "select () from dual", 936},
+                    ErrorCase{"CommaBeforeFrom", "select a, from t", 936},
+                    ErrorCase{"AggregateBesideColumn", "select a, count(*) from t", 937},
+                    ErrorCase{"ColumnOutsideGroupBy", "select a, b, count(*) from t group by a", 979},
+                    ErrorCase{"QualifiedColumnOutsideGroupBy", "select t.b, sum(t.c) from t group by t.a", 979},
+                    ErrorCase{"HavingOnColumnOutsideGroupBy", "select a, count(*) from t group by a having b > 1", 979},
+                    ErrorCase{"StarInGroupedQuery", "select * from t group by a", 979},
+                    ErrorCase{"OuterJoinInOr", "select * from a, b where a.id = b.id(+) or a.x = 1", 1719},
+                    ErrorCase{"OuterJoinInsideOrGroup", "select * from a, b where (a.id = b.id(+) or a.x = 1)", 1719},
+                    ErrorCase{"OuterJoinWithIn", "select * from a, b where a.id = b.id(+) and b.x(+) in (1, 2)", 1719}),
     caseName<ErrorCase>);
 
 // The password of a role statement must never reach a message, logs included.

@@ -382,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "ORA-01839: date not valid for month specified"},
         ErrorCase{"raised_by_routine", "select vx_raise(-20001, 'Equipe bloqueada') from dual",
                   "ORA-20001: Equipe bloqueada"},
-        ErrorCase{"malformed", "select * from dual where", "ORA-00933: SQL command not properly ended"},
+        ErrorCase{"malformed", "select * from dual where", "ORA-00936: missing expression"},
         ErrorCase{"not_a_statement", "hello world", "ORA-00900: invalid SQL statement"},
         ErrorCase{"two_statements", "select 1 from dual; select 2 from dual", "ORA-00933: SQL command not properly ended"},
         // Oracle's types, kept by the dialect.

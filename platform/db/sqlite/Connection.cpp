@@ -4,6 +4,7 @@
 #include "platform/db/sqlite/DatabaseFile.h"
 #include "platform/db/sqlite/OracleErrors.h"
 #include "platform/db/sqlite/OracleFunctions.h"
+#include "platform/db/sqlite/OracleTokenizer.h"
 #include "platform/db/sqlite/RowLocks.h"
 #include "platform/db/sqlite/SequenceStore.h"
 
@@ -156,6 +157,10 @@ public:
         return it == tables.end() ? nullptr : &it->second;
     }
     std::map<std::string, Columns> tables;  // upper-case SQLite table name -> columns
+    // Upper-case table name -> its columns that other tables' foreign keys
+    // reference, and its own columns that reference another table.
+    std::map<std::string, std::set<std::string>> referencedColumns;
+    std::map<std::string, std::set<std::string>> referencingColumns;
     struct Routine {
         std::string kind;
         std::vector<std::string> params;
@@ -400,6 +405,11 @@ void Connection::loadTables() {
         for (const char c : name) quoted += c == '\'' ? std::string("''") : std::string(1, c);
         each("SELECT NAME, TYPE FROM PRAGMA_TABLE_INFO('" + quoted + "')",
              [&](sqlite3_stmt* s) { columns.emplace_back(upper(text(s, 0)), text(s, 1)); });
+        each("SELECT \"TABLE\", \"FROM\", \"TO\" FROM PRAGMA_FOREIGN_KEY_LIST('" + quoted + "')",
+             [&](sqlite3_stmt* s) {
+                 catalog_->referencingColumns[upper(name)].insert(upper(text(s, 1)));
+                 catalog_->referencedColumns[upper(text(s, 0))].insert(upper(text(s, 2)));
+             });
     }
     translations_.clear();
 }
@@ -744,6 +754,9 @@ void Connection::fail(int rc, const std::string& sql, bool isDelete) {
         throw EDatabaseError(refusal_.empty() ? std::string("ORA-01031: insufficient privileges") : refusal_);
     const std::string msg = sqlite3_errmsg(db_);
     const StatementAction action = isDelete ? StatementAction::Delete : actionOf(sql);
+    if (action == StatementAction::Update && msg.rfind("FOREIGN KEY constraint failed", 0) == 0 &&
+        updatesReferencedKey(sql))
+        throw EDatabaseError("ORA-02292: integrity constraint violated - child record found");
     throw EDatabaseError(oracleMessage(rc, msg, action));
 }
 
@@ -751,6 +764,47 @@ bool Connection::isCached(const std::string& sql, sqlite3_stmt* stmt) const {
     const auto it = statements_.find(sql);
     return it != statements_.end() && it->second == stmt;
 }
+
+// SQLite names no side of a failed foreign key. An UPDATE that assigns a key
+// other tables refer to and none of its own references to other tables broke
+// a child's reference; otherwise its new value has no parent.
+bool Connection::updatesReferencedKey(const std::string& sql) const {
+    const std::vector<rewrite::Token> tokens = rewrite::tokenize(sql, rewrite::LexMode::Tolerant);
+    std::vector<const rewrite::Token*> sig;
+    for (const rewrite::Token& t : tokens) {
+        if (t.significant()) sig.push_back(&t);
+    }
+    if (sig.size() < 3 || !sig[0]->isWord("UPDATE")) return false;
+    const std::string table = upper(std::string(sig[1]->text));
+    const auto referenced = catalog_->referencedColumns.find(table);
+    if (referenced == catalog_->referencedColumns.end()) return false;
+    const auto referencing = catalog_->referencingColumns.find(table);
+    bool child = false, parent = false;
+    const auto assigned = [&](std::string_view word) {
+        const std::string column = upper(std::string(word));
+        child = child || referenced->second.count(column) > 0;
+        parent = parent || (referencing != catalog_->referencingColumns.end() && referencing->second.count(column) > 0);
+    };
+    int depth = 0;
+    bool expectTarget = false, inTargetList = false;  // SET a = ..., (b, c) = ...
+    for (std::size_t i = 2; i < sig.size(); ++i) {
+        const rewrite::Token& t = *sig[i];
+        if (depth == 0 && t.isWord("WHERE")) break;
+        if (t.isOp("(")) {
+            inTargetList = inTargetList || (depth == 0 && expectTarget);
+            ++depth;
+        } else if (t.isOp(")")) {
+            if (--depth == 0 && inTargetList) inTargetList = expectTarget = false;
+        } else if (depth == 0 && (t.isWord("SET") || t.isOp(","))) {
+            expectTarget = true;
+        } else if (t.kind == rewrite::TokenKind::Word && (inTargetList || (depth == 0 && expectTarget))) {
+            assigned(t.text);
+            if (!inTargetList) expectTarget = false;
+        }
+    }
+    return child && !parent;
+}
+
 
 void Connection::bind(sqlite3_stmt* stmt, const std::vector<Variant>& values) {
     const int count = sqlite3_bind_parameter_count(stmt);

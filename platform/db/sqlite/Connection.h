@@ -206,6 +206,7 @@ private:
     std::vector<Variant> matchParams(const Translation& t, const std::vector<BoundParam>& params) const;
     sqlite3_stmt* prepare(const std::string& sql);
     [[noreturn]] void fail(int rc, const std::string& sql, bool isDelete);
+    bool updatesReferencedKey(const std::string& sqliteSql) const;
     void setRole(const std::string& role, const std::string& password);
     void createRole(const std::string& role, const std::string& password);
     void createSequence(const Translation& t);

@@ -295,6 +295,31 @@ void sumValue(sqlite3_context* ctx) {
     });
 }
 
+// The value of a scalar sub-query: its one row, null without rows, and
+// ORA-01427 from the second row on (SQLite itself would take the first).
+struct OneRowState {
+    sqlite3_value* value;
+    long long rows;
+};
+
+void oneRowStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    guarded(ctx, [&] {
+        auto* s = static_cast<OneRowState*>(sqlite3_aggregate_context(ctx, sizeof(OneRowState)));
+        if (!s) return sqlite3_result_error_nomem(ctx);
+        if (++s->rows > 1) raise("ORA-01427: single-row subquery returns more than one row");
+        s->value = sqlite3_value_dup(argv[0]);
+        if (!s->value) sqlite3_result_error_nomem(ctx);
+    });
+}
+
+void oneRowFinal(sqlite3_context* ctx) {
+    auto* s = static_cast<OneRowState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || !s->value) return sqlite3_result_null(ctx);
+    if (s->rows == 1) sqlite3_result_value(ctx, s->value);
+    sqlite3_value_free(s->value);
+    s->value = nullptr;
+}
+
 void avgValue(sqlite3_context* ctx) {
     guarded(ctx, [&] {
         SumState total;
@@ -1190,6 +1215,7 @@ void registerOracleFunctions(sqlite3* db, Connection* c) {
     }
     const int aggregate = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     sqlite3_create_window_function(db, "SUM", 1, aggregate, nullptr, sumStep, sumValue, sumValue, sumInverse, nullptr);
+    sqlite3_create_function_v2(db, "VX_ONE_ROW", 1, aggregate, nullptr, nullptr, oneRowStep, oneRowFinal, nullptr);
     sqlite3_create_window_function(db, "AVG", 1, aggregate, nullptr, sumStep, avgValue, avgValue, sumInverse, nullptr);
 }
 

@@ -41,6 +41,18 @@ inline RewriteError mutualOuterJoin() {
 inline RewriteError outerJoinWithAnsiJoin() {
     return {25156, "ORA-25156: old style outer join (+) cannot be used with ANSI joins"};
 }
+inline RewriteError missingExpression() {
+    return {936, "ORA-00936: missing expression"};
+}
+inline RewriteError notSingleGroup() {
+    return {937, "ORA-00937: not a single-group group function"};
+}
+inline RewriteError notGroupByExpression() {
+    return {979, "ORA-00979: not a GROUP BY expression"};
+}
+inline RewriteError outerJoinInOrOrIn() {
+    return {1719, "ORA-01719: outer join operator (+) not allowed in operand of OR or IN"};
+}
 inline RewriteError invalidCharacter() {
     return {911, "ORA-00911: invalid character"};
 }

@@ -10,6 +10,9 @@
 #include "platform/db/sqlite/OracleStatementSplitter.h"
 #include "platform/db/sqlite/OracleTokenizer.h"
 #include "platform/db/sqlite/OuterJoinRewriter.h"
+#include "platform/db/sqlite/QueryChecks.h"
+#include "platform/db/sqlite/SelectClauses.h"
+#include "platform/db/sqlite/SelectRewriter.h"
 #include "platform/db/sqlite/TypedColumnRewriter.h"
 
 #include <algorithm>
@@ -135,10 +138,6 @@ std::optional<long long> readInteger(TokenCursor& c) {
     return negative ? -value : value;
 }
 
-bool isSetOperator(const Node& n) {
-    return n.isWord("UNION") || n.isWord("INTERSECT") || n.isWord("EXCEPT");
-}
-
 // A parenthesised SELECT where SQLite wants a bare one (the statement itself
 // or a member of a compound select) becomes "SELECT * FROM (...)".
 void unwrapParenthesisedSelects(Nodes& nodes, bool statementLevel) {
@@ -248,11 +247,24 @@ private:
 
     Translation sql(Kind kind, TokenSpan tokens, bool triggerBody) {
         const ExpressionRewriter rewriter(catalog_, params_, {triggerBody});
-        Nodes nodes = rewriter.rewrite(buildTree(tokens));
+        Nodes tree = buildTree(tokens);
+        if (!triggerBody) {
+            checkMissingExpressions(tree);
+            // Column names matter where rows come back or a view or table is made of them.
+            const std::size_t first = nextSignificant(tree, 0);
+            if (kind == Kind::Query || (first < tree.size() && tree[first].isWord("CREATE")))
+                addColumnHeaders(tree, catalog_);
+        }
+        Nodes nodes = rewriter.rewrite(tree);
         Translation t;
         if (kind == Kind::Query) takeForUpdate(nodes, t);
         rewriteSpecialForms(nodes);
         if (!triggerBody) rewriteRowLimits(nodes);
+        if (!triggerBody) {
+            checkGrouping(nodes);
+            qualifyByOwnTableNames(nodes);
+            guardSingleRowSubqueries(nodes);
+        }
         rewriteOuterJoins(nodes);
         rewriteConcatenation(nodes);
         addOracleNullOrdering(nodes);

@@ -118,4 +118,10 @@ bool isEmptyGroup(const Node& node) {
     return node.kind == NodeKind::Group && nextSignificant(node.children, 0) == node.children.size();
 }
 
+bool isSubquery(const Node& node) {
+    if (node.kind != NodeKind::Group) return false;
+    const std::size_t first = nextSignificant(node.children, 0);
+    return first < node.children.size() && (node.children[first].isWord("SELECT") || node.children[first].isWord("WITH"));
+}
+
 }  // namespace vx::db::sqlite::rewrite

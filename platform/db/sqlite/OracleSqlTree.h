@@ -65,5 +65,7 @@ std::size_t previousSignificant(const Nodes& nodes, std::size_t before);
 Nodes trimmedCopy(const Nodes& nodes, std::size_t begin, std::size_t end);
 // A group that holds only blanks and comments.
 bool isEmptyGroup(const Node& node);
+// A group whose first significant node is SELECT or WITH.
+bool isSubquery(const Node& node);
 
 }  // namespace vx::db::sqlite::rewrite

@@ -22,12 +22,6 @@ bool endsClause(const Node& n) {
     return std::any_of(keywords.begin(), keywords.end(), [&n](std::string_view k) { return n.isWord(k); });
 }
 
-bool isSubquery(const Node& n) {
-    if (n.kind != NodeKind::Group) return false;
-    const std::size_t first = nextSignificant(n.children, 0);
-    return first < n.children.size() && (n.children[first].isWord("SELECT") || n.children[first].isWord("WITH"));
-}
-
 struct Range {
     std::size_t begin = 0;
     std::size_t end = 0;
@@ -71,6 +65,23 @@ void markedQualifiers(const Nodes& nodes, std::size_t begin, std::size_t end, st
             if (c.kind == NodeKind::Word || c.kind == NodeKind::QuotedIdent) throw columnAmbiguous();
             if (c.kind != NodeKind::Name) throw notProperlyEnded();
             out.push_back(qualifierOf(c));
+        }
+    }
+}
+
+// A term with a marked column may not be an operand of OR, and a marked
+// column may not be compared with IN (the server refuses both).
+void checkMarkedOperands(const Nodes& nodes, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+        const Node& n = nodes[i];
+        if (n.kind == NodeKind::Group && !isSubquery(n)) {
+            checkMarkedOperands(n.children, 0, n.children.size());
+        } else if (n.isWord("OR")) {
+            throw outerJoinInOrOrIn();
+        } else if (n.kind == NodeKind::OuterJoinMark) {
+            std::size_t next = nextSignificant(nodes, i + 1);
+            if (next < end && nodes[next].isWord("NOT")) next = nextSignificant(nodes, next + 1);
+            if (next < end && nodes[next].isWord("IN")) throw outerJoinInOrOrIn();
         }
     }
 }
@@ -238,6 +249,7 @@ void rewriteSelect(Nodes& nodes, std::size_t select, std::size_t regionEnd) {
     for (const Range term : terms) {
         std::vector<std::string> marked;
         markedQualifiers(nodes, term.begin, term.end, marked);
+        if (!marked.empty()) checkMarkedOperands(nodes, term.begin, term.end);
         if (marked.empty()) {
             kept.push_back(trimmedCopy(nodes, term.begin, term.end));
             continue;
