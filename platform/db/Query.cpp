@@ -118,7 +118,6 @@ public:
     void row(sqlite3_stmt* stmt, int n) override;
     // Rows read after the open are announced to the observers.
     void batchDone() override {
-        if (q_.allFetched()) q_.records_.shrink_to_fit();  // the result is complete: no room to grow
         const std::size_t count = q_.records_.size();
         if (!opened_ || count <= announced_) return;
         q_.eventRow_ = static_cast<int>(announced_);
@@ -280,6 +279,31 @@ std::vector<sqlite::BoundParam> boundParams(const Params& params) {
 }
 }  // namespace
 
+namespace {
+// A row list kept for the next open on this thread, as the cell store keeps
+// its blocks: reopening a large result fills memory that is already mapped.
+constexpr std::size_t kMaxSpareRowBytes = std::size_t{256} << 20;
+template <typename Row>
+std::vector<Row>& spareRows() {
+    thread_local std::vector<Row> rows;
+    return rows;
+}
+}  // namespace
+
+void Query::takeSpareRows() {
+    records_.clear();
+    auto& spare = spareRows<Record>();
+    if (spare.capacity() > records_.capacity()) records_.swap(spare);
+}
+
+void Query::giveSpareRows() {
+    records_.clear();
+    auto& spare = spareRows<Record>();
+    if (records_.capacity() > spare.capacity() && records_.capacity() * sizeof(Record) <= kMaxSpareRowBytes)
+        records_.swap(spare);
+    records_.clear();
+}
+
 void Query::open() {
     if (active()) return;
     if (beforeOpen) beforeOpen(*this);
@@ -287,7 +311,7 @@ void Query::open() {
     Database& db = database();
     sqlite::Connection& conn = db.connection();
     fields_.clear();
-    records_.clear();
+    takeSpareRows();
     deleted_.clear();
     cells_.clear();
     idsAscending_ = true;
@@ -334,7 +358,7 @@ void Query::close() {
     unread_.reset();
     loader_.reset();
     fields_.clear();
-    records_.clear();
+    giveSpareRows();
     deleted_.clear();
     cells_.clear();
     buffer_.clear();

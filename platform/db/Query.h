@@ -343,6 +343,8 @@ private:
     // Reads rows until `count` are there or the result ends; const because
     // reading ahead changes no row anyone has seen.
     void readTo(std::size_t count) const;
+    void takeSpareRows();  // at open: the row list a closed dataset left on this thread
+    void giveSpareRows();  // at close: leaves the row list for the next open
 
     Variant currentValue(int field) const;
     Variant originalValue(int field) const;
