@@ -33,7 +33,11 @@ using vx::test::focusedName;
 using vx::test::ModalDriver;
 
 // A key pressed on whatever has the focus, as the window system delivers it.
+// At an X server the focus arrives with the window manager's activation, a
+// moment after a window opens or the one above it closes: the keys wait for
+// it as a person does (a focus that never comes still fails).
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    static_cast<void>(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 5000));
     QWidget* focused = QApplication::focusWidget();
     ASSERT_NE(focused, nullptr) << "no widget has the keyboard focus (active window: "
                                 << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName()
