@@ -14,14 +14,13 @@
 #include "platform/ui/DBGrid.h"
 
 #include "bench/RatioReporter.h"
+#include "bench/RawScreenful.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
 
 #include <QApplication>
-#include <QStandardItemModel>
-#include <QTableView>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -97,25 +96,7 @@ void BM_Raw_FirstScreenful(benchmark::State& state) {
 void BM_RawPainted_FirstScreenful(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(bench().path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    for (auto _ : state) {
-        QStandardItemModel model(0, 5);
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, kRawSelect, -1, &stmt, nullptr);
-        for (int n = 0; n < kScreenful && sqlite3_step(stmt) == SQLITE_ROW; ++n) {
-            QList<QStandardItem*> row;
-            for (int c = 0; c < 5; ++c) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                row << new QStandardItem(text ? QString::fromUtf8(text) : QString());  // owned by the model
-            }
-            model.appendRow(row);
-        }
-        sqlite3_finalize(stmt);
-        QTableView view;
-        view.resize(630, 300);
-        view.setModel(&model);
-        view.show();
-        benchmark::DoNotOptimize(view.grab());
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(vx::bench::paintRawScreenful(db, kRawSelect, kScreenful, {630, 300}, false));
     sqlite3_close(db);
 }
 

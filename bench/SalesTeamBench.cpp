@@ -3,6 +3,7 @@
 // the same list; and copying a team of 1,000 members and 1,000 users with the
 // screen's statements, against the raw engine doing the same inserts.
 #include "bench/RatioReporter.h"
+#include "bench/RawScreenful.h"
 #include "data/ModuleApplication.h"
 #include "data/SharedRoutines.h"
 #include "dbserver/Database.h"
@@ -18,8 +19,6 @@
 #include <sqlite3.h>
 
 #include <QApplication>
-#include <QStandardItemModel>
-#include <QTableView>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -101,16 +100,18 @@ void BM_Screen_OpenToFirstPaint(benchmark::State& state) {
     }
 }
 
+// The screen's statement as the raw engine reads it.
+const char* kRawTeams =
+    "SELECT E.*, G.DESCRICAO GRUPO FROM VOREX_VEN__EQUIPE_VENDA E LEFT JOIN "
+    "VOREX_FIN__GRUPO_REGIAO_VENDA G ON E.ID_GRUPO_REGIAO_VENDA = G.ID_GRUPO_REGIAO_VENDA "
+    "ORDER BY ID_EQUIPE_VENDA";
+
 void BM_Raw_FirstScreenful(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(bench().path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     for (auto _ : state) {
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT E.*, G.DESCRICAO GRUPO FROM VOREX_VEN__EQUIPE_VENDA E LEFT JOIN "
-                           "VOREX_FIN__GRUPO_REGIAO_VENDA G ON E.ID_GRUPO_REGIAO_VENDA = G.ID_GRUPO_REGIAO_VENDA "
-                           "ORDER BY ID_EQUIPE_VENDA",
-                           -1, &stmt, nullptr);
+        sqlite3_prepare_v2(db, kRawTeams, -1, &stmt, nullptr);
         std::size_t total = 0;
         for (int r = 0; r < kScreenful && sqlite3_step(stmt) == SQLITE_ROW; ++r)
             for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
@@ -135,31 +136,7 @@ void BM_RawPainted_FirstScreenful(benchmark::State& state) {
     }
     sqlite3* db = nullptr;
     sqlite3_open_v2(bench().path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    for (auto _ : state) {
-        QStandardItemModel model;
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT E.*, G.DESCRICAO GRUPO FROM VOREX_VEN__EQUIPE_VENDA E LEFT JOIN "
-                           "VOREX_FIN__GRUPO_REGIAO_VENDA G ON E.ID_GRUPO_REGIAO_VENDA = G.ID_GRUPO_REGIAO_VENDA "
-                           "ORDER BY ID_EQUIPE_VENDA",
-                           -1, &stmt, nullptr);
-        model.setColumnCount(sqlite3_column_count(stmt));
-        for (int r = 0; r < kScreenful && sqlite3_step(stmt) == SQLITE_ROW; ++r) {
-            QList<QStandardItem*> row;
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                row << new QStandardItem(t ? QString::fromUtf8(t) : QString());  // owned by the model
-            }
-            model.appendRow(row);
-        }
-        sqlite3_finalize(stmt);
-        QTableView view;
-        view.resize(size);
-        view.setModel(&model);
-        view.show();
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(view.grab());
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(vx::bench::paintRawScreenful(db, kRawTeams, kScreenful, size, true));
     sqlite3_close(db);
 }
 

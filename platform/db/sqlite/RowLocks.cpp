@@ -26,6 +26,16 @@ std::uint64_t offsetOf(const std::string& row) {
     return h & 0x3FFFFFFFFFFFFFFFULL;
 }
 
+// A lock request of `type` on `length` bytes from `offset` (0: to the end of the file).
+struct flock byteRange(short type, std::uint64_t offset, std::uint64_t length) {
+    struct flock fl = {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(offset);
+    fl.l_len = static_cast<off_t>(length);
+    return fl;
+}
+
 bool privateDatabase(const std::string& path) { return path.empty() || path == ":memory:"; }
 
 }  // namespace
@@ -39,11 +49,7 @@ RowLocks::~RowLocks() {
 std::string RowLocks::sidePath(const std::string& mainPath) { return mainPath + "-locks"; }
 
 bool RowLocks::tryLock(std::uint64_t offset) {
-    struct flock fl = {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = static_cast<off_t>(offset);
-    fl.l_len = 1;
+    struct flock fl = byteRange(F_WRLCK, offset, 1);
     if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return true;
     if (errno == EAGAIN || errno == EACCES) return false;
     // A file system without such locks (some network shares): said as what it is.
@@ -51,11 +57,7 @@ bool RowLocks::tryLock(std::uint64_t offset) {
 }
 
 void RowLocks::unlock(std::uint64_t offset) {
-    struct flock fl = {};
-    fl.l_type = F_UNLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = static_cast<off_t>(offset);
-    fl.l_len = 1;
+    struct flock fl = byteRange(F_UNLCK, offset, 1);
     ::fcntl(fd_, F_OFD_SETLK, &fl);
 }
 
@@ -67,11 +69,7 @@ bool RowLocks::open(bool create) {
 bool RowLocks::othersHoldAny() {
     // No side file: no session of this database ever locked a row.
     if (privateDatabase(path_) || !open(false)) return false;
-    struct flock fl = {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 0;  // the whole file
+    struct flock fl = byteRange(F_WRLCK, 0, 0);  // the whole file
     if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0) return false;
     return fl.l_type != F_UNLCK;
 }
