@@ -61,6 +61,8 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget* parent) : QDialog(parent) {
 
     // --- criterion page ---
     auto* page1 = new QGridLayout(TabSheet1);  // Qt parent ownership
+    page1->setContentsMargins(4, 4, 4, 4);
+    page1->setHorizontalSpacing(4);
     page1->addWidget(label(QStringLiteral("Campos disponíveis"), TabSheet1), 0, 0);
     ListFieldWhere = new QListWidget(TabSheet1);  // Qt parent ownership
     ListFieldWhere->setObjectName(QStringLiteral("ListFieldWhere"));
@@ -69,7 +71,11 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget* parent) : QDialog(parent) {
     auto* ops = new QGroupBox(QStringLiteral("Operadores"), TabSheet1);  // Qt parent ownership
     ops->setObjectName(QStringLiteral("GroupBox1"));
     operators_ = ops;
-    new QGridLayout(ops);  // Qt parent ownership
+    // The dialog keeps its size: tight spacing leaves the buttons room for
+    // their longest captions ("Finalizado por").
+    auto* opsGrid = new QGridLayout(ops);  // Qt parent ownership
+    opsGrid->setContentsMargins(3, 3, 3, 3);
+    opsGrid->setSpacing(2);
     page1->addWidget(ops, 0, 1, 2, 2);
     auto compare = [this](const QString& caption, const QString& op) {
         return [this, caption, op] { append(Expressao(caption, op)); };
