@@ -16,11 +16,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -76,9 +79,36 @@ struct TeamBench {
         dataBase->setHandle(handle);
     }
     ~TeamBench() {
+        sqlite3_close(cleaner);
         dataBase.reset();
         vx::db::Session::defaultSession().releaseHandle(handle);
     }
+
+    // Takes a copy out again, outside the timed part: every copy then meets
+    // the same database, whichever side runs first and however often.
+    void removeCopy(int code) {
+        if (!cleaner) {
+            sqlite3_open_v2(path.c_str(), &cleaner, SQLITE_OPEN_READWRITE, nullptr);
+            vx::db::sqlite::registerOracleFunctions(cleaner, nullptr);
+            sqlite3_busy_timeout(cleaner, 10000);
+        }
+        const std::string team =
+            "(SELECT ID_EQUIPE_VENDA FROM VOREX_VEN__EQUIPE_VENDA WHERE CODIGO_EQUIPE_VENDA = " + std::to_string(code) + ")";
+        const std::string script = "BEGIN;"
+                                   "DELETE FROM VOREX_VEN__EQUIPE_VENDA_USUARIO WHERE ID_EQUIPE_VENDA IN " + team + ";"
+                                   "DELETE FROM VOREX_VEN__EQUIPE_VENDA_MEMBRO WHERE ID_EQUIPE_VENDA IN " + team + ";"
+                                   "DELETE FROM VOREX_VEN__EQUIPE_VENDA WHERE CODIGO_EQUIPE_VENDA = " + std::to_string(code) + ";"
+                                   "COMMIT;";
+        char* error = nullptr;
+        if (sqlite3_exec(cleaner, script.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            std::fprintf(stderr, "removing copy %d: %s\n", code, error ? error : "failed");
+            sqlite3_free(error);
+            std::abort();
+        }
+    }
+
+private:
+    sqlite3* cleaner = nullptr;
 };
 
 TeamBench& bench() {
@@ -96,7 +126,7 @@ void BM_Screen_OpenToFirstPaint(benchmark::State& state) {
         QApplication::processEvents();
         benchmark::DoNotOptimize(form->grab());  // the painted rows
         delete form;
-        QApplication::processEvents();  // the detail form goes too
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the detail form goes too
     }
 }
 
@@ -147,10 +177,14 @@ void BM_Screen_CopyTeam(benchmark::State& state) {
         const double key = vx::data::ProximoSequencial(QStringLiteral("vorex_ven.sq_equipe_venda"));
         auto q = vx::data::newQuery(vx::test::teams::copiaEquipe());
         q->paramByName(QStringLiteral("n_id_equipe_venda")).setAsFloat(key);
-        q->paramByName(QStringLiteral("codigo_equipe_venda")).setAsFloat(bench().nextCode++);
+        const int code = bench().nextCode++;
+        q->paramByName(QStringLiteral("codigo_equipe_venda")).setAsFloat(code);
         q->paramByName(QStringLiteral("descricao")).setAsString(QStringLiteral("COPIA"));
         q->paramByName(QStringLiteral("id_equipe_venda")).setAsFloat(kSourceTeam);
         q->execSQL();
+        state.PauseTiming();
+        bench().removeCopy(code);
+        state.ResumeTiming();
     }
 }
 
@@ -164,7 +198,8 @@ void BM_Raw_CopyTeam(benchmark::State& state) {
     sqlite3_exec(db, "INSERT OR IGNORE INTO RAW_SEQ VALUES ('T', 50000000), ('M', 50000000), ('U', 50000000)", nullptr,
                  nullptr, nullptr);
     for (auto _ : state) {
-        const std::string code = std::to_string(bench().nextCode++);
+        const int copied = bench().nextCode++;
+        const std::string code = std::to_string(copied);
         const std::string script =
             "BEGIN;"
             "UPDATE RAW_SEQ SET VALUE = VALUE + 1 WHERE NAME = 'T';"
@@ -191,6 +226,9 @@ void BM_Raw_CopyTeam(benchmark::State& state) {
             sqlite3_free(error);
             break;
         }
+        state.PauseTiming();
+        bench().removeCopy(copied);
+        state.ResumeTiming();
     }
     sqlite3_close(db);
 }
@@ -204,6 +242,14 @@ BENCHMARK(BM_Screen_CopyTeam)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // One fixed heap policy for both sides: the heap keeps what it has grown
+    // to. Under glibc's adaptive thresholds the order of frees decides whether
+    // the 1 MB window buffer and the 1 MB grab go back to the kernel at each
+    // close and are faulted in again at the next open (about 6 ms on a virtual
+    // machine), which swung the first-paint ratio between 1.4 and 4.8 from one
+    // build to the next without any change in the work measured.
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     vx::ui::Application moduleApp;  // the module's application object: owner of its forms

@@ -4,6 +4,7 @@
 #include "data/SharedRoutines.h"
 #include "framework/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/Exception.h"
+#include "platform/ui/ToolBar.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -78,7 +79,7 @@ TF_Erro::TF_Erro(QWidget* owner) : QDialog(owner) {
     SpeedButton1->setAutoRaise(true);
     SpeedButton1->setCursor(Qt::PointingHandCursor);
     SpeedButton1->setFont(msSansSerif(true));
-    SpeedButton1->setStyleSheet(QStringLiteral("QToolButton { color: navy; }"));
+    vx::ui::setCaptionColor(*SpeedButton1, QColor(Qt::darkBlue));
 
     PopupMenu1 = new QMenu(this);  // Qt parent ownership
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

@@ -42,6 +42,18 @@ void GridColumnsModel::setColumns(std::vector<GridColumn> columns) {
     endResetModel();
 }
 
+void GridColumnsModel::appendColumn(GridColumn column) {
+    if (columns_.empty() && columnCount() > 0) {
+        // The first chosen column replaces every field of the dataset.
+        setColumns({std::move(column)});
+        return;
+    }
+    const int at = static_cast<int>(columns_.size());
+    beginInsertColumns({}, at, at);
+    columns_.push_back(std::move(column));
+    endInsertColumns();
+}
+
 int GridColumnsModel::sourceColumn(int column) const {
     if (!source_ || column < 0) return -1;
     if (columns_.empty()) return column < source_->columnCount() ? column : -1;

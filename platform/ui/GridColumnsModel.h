@@ -32,6 +32,9 @@ public:
     DataSetModel* dataSetModel() const { return source_; }
     // Without columns every field of the dataset is shown under its label.
     void setColumns(std::vector<GridColumn> columns);
+    // One more column at the end: the views insert one section and keep the
+    // others, instead of measuring every section again.
+    void appendColumn(GridColumn column);
     const std::vector<GridColumn>& columns() const { return columns_; }
     // Changes what a view hides; the rows stay as they are.
     void setColumnVisible(int column, bool visible) { columns_.at(static_cast<std::size_t>(column)).visible = visible; }

@@ -4,13 +4,20 @@
 
 namespace vx::ui {
 
+void setCaptionColor(QWidget& button, const QColor& color) {
+    QPalette p = button.palette();
+    for (const QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text})
+        p.setColor(QPalette::All, role, color);
+    button.setPalette(p);
+}
+
 ToolButton::ToolButton(QWidget* parent) : QToolButton(parent) {
     setAutoRaise(true);  // flat
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     QFont f = font();
     f.setBold(true);
     setFont(f);
-    setStyleSheet(QStringLiteral("QToolButton { color: navy; }"));
+    setCaptionColor(*this, QColor(Qt::darkBlue));
     setFocusPolicy(Qt::NoFocus);
 }
 

@@ -9,6 +9,11 @@
 
 namespace vx::ui {
 
+// The caption colour of a button in every state, enabled or not. A palette,
+// not a style sheet: a sheet gives each button its own style object, parsed
+// at creation and consulted at every paint.
+void setCaptionColor(QWidget& button, const QColor& color);
+
 // A control of the tool bar with its tag.
 class ToolButton : public QToolButton {
 public:

@@ -110,6 +110,7 @@ cxGridDBTableView::cxGridDBTableView(QWidget* parent) : QWidget(parent), columns
             });
     connect(view_->horizontalHeader(), &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
     connect(&columns_, &QAbstractItemModel::modelReset, this, [this] { applyLayout(); });
+    connect(&columns_, &QAbstractItemModel::columnsInserted, this, [this] { applyLayout(); });
     connect(&columns_, &QAbstractItemModel::dataChanged, footer_, qOverload<>(&QWidget::update));
 }
 
@@ -141,22 +142,25 @@ cxGridColumn& cxGridDBTableView::createColumn(const QString& name, const QString
     c.caption = caption;
     c.width = width;
     items_.push_back(c);
-    refreshItems();
+    columns_.appendColumn(gridColumn(items_.back()));
     return items_.back();
+}
+
+GridColumn cxGridDBTableView::gridColumn(const cxGridColumn& item) {
+    GridColumn c;
+    c.fieldName = item.fieldName;
+    c.title = item.caption;
+    c.width = item.width;
+    c.titleAlignment = item.headerAlignment;
+    c.visible = item.visible;
+    return c;
 }
 
 void cxGridDBTableView::refreshItems() {
     std::vector<GridColumn> cols;
-    for (const cxGridColumn& i : items_) {
-        GridColumn c;
-        c.fieldName = i.fieldName;
-        c.title = i.caption;
-        c.width = i.width;
-        c.titleAlignment = i.headerAlignment;
-        c.visible = i.visible;
-        cols.push_back(c);
-    }
-    columns_.setColumns(cols);
+    cols.reserve(items_.size());
+    for (const cxGridColumn& i : items_) cols.push_back(gridColumn(i));
+    columns_.setColumns(std::move(cols));
 }
 
 void cxGridDBTableView::applyLayout() {

@@ -76,6 +76,7 @@ private:
     class Footer;
     void bind();
     void applyLayout();  // widths, hidden items, footer, band row
+    static GridColumn gridColumn(const cxGridColumn& item);
 
     QTableView* view_;
     GridColumnsModel columns_;

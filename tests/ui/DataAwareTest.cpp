@@ -411,6 +411,41 @@ TEST(DataAware, TableViewFooterCheckBoxAndCellColours) {
     EXPECT_GT(drawn, 0);
 }
 
+// Items created while the view already shows an open dataset: the first one
+// replaces the "every field" columns, later ones are added at the end with
+// their titles, widths and values, and the rows stay where they were.
+TEST(DataAware, ItemsAddedToAShowingTableViewTakeTheirPlaceAtTheEnd) {
+    vx::test::SalesFixture fx;
+    auto q = teams(fx);
+    vx::ui::DataSource ds(nullptr, q.get());
+    vx::ui::cxGridDBTableView view;
+    view.setDataSource(&ds);
+    q->open();
+    view.resize(400, 200);
+    view.show();
+    QAbstractItemModel* model = view.view()->model();
+    ASSERT_EQ(model->columnCount(), 3);  // every field
+    const int rows = model->rowCount();
+    ASSERT_GT(rows, 1);
+
+    view.createColumn(QStringLiteral("colDescricao"), QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 150);
+    ASSERT_EQ(model->columnCount(), 1);
+    view.createColumn(QStringLiteral("colCodigo"), QStringLiteral("CODIGO_EQUIPE_VENDA"), QStringLiteral("Código"), 70);
+    ASSERT_EQ(model->columnCount(), 2);
+    EXPECT_EQ(model->rowCount(), rows);
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Descrição"));
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Código"));
+    EXPECT_EQ(view.columnWidthOnScreen(0), 150);
+    EXPECT_EQ(view.columnWidthOnScreen(1), 70);
+    for (int r = 0; r < rows; ++r) {
+        EXPECT_EQ(model->index(r, 0).data(Qt::EditRole).toString(),
+                  q->valueAt(r, q->fieldByName(QStringLiteral("DESCRICAO")).index()).toString());
+        EXPECT_EQ(model->index(r, 1).data(Qt::EditRole).toString(),
+                  q->valueAt(r, q->fieldByName(QStringLiteral("CODIGO_EQUIPE_VENDA")).index()).toString());
+    }
+    EXPECT_FALSE(view.grab().isNull());
+}
+
 // A large result: the grid shows the first rows read at open, reads more as it
 // scrolls to the bottom, and a listing of the same model prints every row.
 TEST(DataAware, AGridReadsRowsAsItScrollsAndAListingReadsThemAll) {
