@@ -104,6 +104,9 @@ double roundDecimal(double v, int digits) {
     if (!std::isfinite(v)) return v;
     if (digits > 30) return v;
     if (digits < -30) return 0;
+    // Keys and counts: an integer of up to 15 digits is already rounded at any
+    // number of decimals.
+    if (digits >= 0 && std::fabs(v) < 1e15 && v == std::trunc(v)) return v;
     // Through the decimal text: 1.005 is 1.00499999... in binary, yet 1.01 on the server.
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", v);
