@@ -3,6 +3,7 @@
 #include "data/ModuleApplication.h"
 #include "data/SharedRoutines.h"
 #include "data/U_Datamodule_Library.h"
+#include "framework/ToolBarPanel.h"
 #include "platform/Exception.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DBControls.h"
@@ -52,29 +53,12 @@ TF_DetailGrid2::TF_DetailGrid2(QWidget* parent, const QString& formName) : QDial
     auto* layout = new QVBoxLayout(this);  // Qt parent ownership (as every component below)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    Panel_ToolBar = new QFrame(this);
-    Panel_ToolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->setFixedHeight(37);
-    Panel_ToolBar->setAutoFillBackground(true);
-    QPalette white = Panel_ToolBar->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    Panel_ToolBar->setPalette(white);
-    auto* barLayout = new QVBoxLayout(Panel_ToolBar);
-    barLayout->setContentsMargins(0, 0, 0, 0);
-    barLayout->setSpacing(0);
-    Panel_TopToolBar = new QFrame(Panel_ToolBar);
-    Panel_TopToolBar->setObjectName(QStringLiteral("Panel_TopToolBar"));
-    Panel_TopToolBar->setFixedHeight(9);
-    Bevel_Panel = new QFrame(Panel_ToolBar);
-    Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
-    Bevel_Panel->setFrameShape(QFrame::HLine);
-    Bevel_Panel->setFrameShadow(QFrame::Sunken);
-    ToolBar1 = new vx::ui::ToolBar(Panel_ToolBar, 76, 26);
+    const ToolBarPanel band = addToolBarPanel(this, layout, 9, 76);
+    Panel_ToolBar = band.panel;
+    Panel_TopToolBar = band.top;
+    ToolBar1 = band.toolBar;
+    Bevel_Panel = band.bevel;
     ToolBar1->setFixedHeight(26);
-    barLayout->addWidget(Panel_TopToolBar);
-    barLayout->addWidget(ToolBar1);
-    barLayout->addWidget(Bevel_Panel);
-    layout->addWidget(Panel_ToolBar);
     B_Novo = ToolBar1->addButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
                                  QStringLiteral("Grava e insere um novo registro"));
     B_Grava = ToolBar1->addButton(QStringLiteral("B_Grava"), QStringLiteral("&Grava"), QStringLiteral("Grava e fecha a tela"));

@@ -3,6 +3,7 @@
 #include "data/ModuleApplication.h"
 #include "data/SharedRoutines.h"
 #include "framework/C_FiltroGlobal.h"
+#include "framework/ToolBarPanel.h"
 #include "framework/U_Listagem.h"
 #include "framework/U_Listagem5.h"
 #include "platform/ui/HourglassCursor.h"
@@ -26,27 +27,11 @@ TF_EntryGrid2::TF_EntryGrid2(QWidget* parent) : QDialog(parent) {
     auto* root = new QVBoxLayout(this);  // Qt parent ownership
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    Panel_ToolBar = new QWidget(this);  // Qt parent ownership
-    Panel_ToolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->setFixedHeight(37);
-    Panel_ToolBar->setAutoFillBackground(true);
-    QPalette white = Panel_ToolBar->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    Panel_ToolBar->setPalette(white);
-    auto* bar = new QVBoxLayout(Panel_ToolBar);  // Qt parent ownership
-    bar->setContentsMargins(0, 0, 0, 0);
-    bar->setSpacing(0);
-    Panel_TopToolBar = new QWidget(Panel_ToolBar);  // Qt parent ownership
-    Panel_TopToolBar->setObjectName(QStringLiteral("Panel_TopToolBar"));
-    Panel_TopToolBar->setFixedHeight(5);
-    bar->addWidget(Panel_TopToolBar);
-    ToolBar1 = new vx::ui::ToolBar(Panel_ToolBar);  // Qt parent ownership
-    bar->addWidget(ToolBar1, 1);
-    Bevel_Panel = new QFrame(Panel_ToolBar);  // Qt parent ownership
-    Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
-    Bevel_Panel->setFrameShape(QFrame::HLine);
-    bar->addWidget(Bevel_Panel);
-    root->addWidget(Panel_ToolBar);
+    const ToolBarPanel band = addToolBarPanel(this, root, 5, 67);
+    Panel_ToolBar = band.panel;
+    Panel_TopToolBar = band.top;
+    ToolBar1 = band.toolBar;
+    Bevel_Panel = band.bevel;
     ClientArea = new QWidget(this);  // Qt parent ownership
     ClientArea->setObjectName(QStringLiteral("ClientArea"));
     new QVBoxLayout(ClientArea);  // Qt parent ownership
