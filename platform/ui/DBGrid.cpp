@@ -10,7 +10,7 @@
 
 namespace vx::ui {
 
-DBGrid::DBGrid(QWidget* parent) : QTableView(parent), columns_(this) {
+DBGrid::DBGrid(QWidget* parent) : TableView(parent), columns_(this) {
     setModel(&columns_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -169,7 +169,7 @@ void DBGrid::syncToCursor() {
 }
 
 void DBGrid::showEvent(QShowEvent* event) {
-    QTableView::showEvent(event);
+    TableView::showEvent(event);
     if (syncPending_) syncToCursor();
 }
 
@@ -180,7 +180,7 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QTableView::keyPressEvent(event);
+    TableView::keyPressEvent(event);
 }
 
 void DBGrid::currentRowChanged(const QModelIndex& current) {

@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/GridColumnsModel.h"
+#include "platform/ui/TableView.h"
 
 #include <QPointer>
 #include <QTableView>
@@ -17,7 +18,7 @@
 
 namespace vx::ui {
 
-class DBGrid : public QTableView {
+class DBGrid : public TableView {
 public:
     explicit DBGrid(QWidget* parent = nullptr);
     ~DBGrid() override;

@@ -1,6 +1,7 @@
 #include "platform/ui/cxGrid.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/TableView.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -87,7 +88,7 @@ cxGridDBTableView::cxGridDBTableView(QWidget* parent) : QWidget(parent), columns
     auto* layout = new QVBoxLayout(this);  // Qt parent ownership
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    view_ = new QTableView(this);  // Qt parent ownership
+    view_ = new TableView(this);  // Qt parent ownership
     view_->setObjectName(QStringLiteral("View"));
     view_->setModel(&columns_);
     view_->setItemDelegate(new Delegate(*this));  // Qt parent ownership

@@ -16,8 +16,10 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 using vx::db::Variant;
 
@@ -444,6 +446,58 @@ TEST(DataAware, ItemsAddedToAShowingTableViewTakeTheirPlaceAtTheEnd) {
                   q->valueAt(r, q->fieldByName(QStringLiteral("CODIGO_EQUIPE_VENDA")).index()).toString());
     }
     EXPECT_FALSE(view.grab().isNull());
+}
+
+// Grids are built inside hidden forms: their headers and scroll bars are laid
+// out when the form first shows, with the columns, the rows and the current
+// row of that moment; a column added while a shown form is hidden again takes
+// its place at the next showing.
+TEST(DataAware, GridsBuiltInAHiddenFormAreLaidOutWhenItShows) {
+    vx::test::SalesFixture fx;
+    auto& conn = fx.connection();
+    conn.execute("CREATE TABLE VOREX.LINHAS (ID NUMBER PRIMARY KEY, NOME VARCHAR2(20))");
+    conn.startTransaction();
+    for (int i = 1; i <= 300; ++i)
+        conn.execute("INSERT INTO VOREX.LINHAS VALUES (:ID, :NOME)",
+                     {{"ID", Variant(i), vx::db::FieldType::Float},
+                      {"NOME", Variant("Linha " + std::to_string(i)), vx::db::FieldType::String}});
+    conn.commit();
+    auto q = fx.query({QStringLiteral("SELECT ID, NOME FROM VOREX.LINHAS ORDER BY ID")});
+    vx::ui::DataSource ds(nullptr, q.get());
+
+    QWidget form;
+    form.resize(500, 400);
+    auto* layout = new QVBoxLayout(&form);  // Qt parent ownership
+    auto* grid = new vx::ui::DBGrid(&form);
+    auto* items = new vx::ui::cxGridDBTableView(&form);
+    layout->addWidget(grid);
+    layout->addWidget(items);
+    grid->setDataSource(&ds);
+    items->setDataSource(&ds);
+    grid->setColumns({{QStringLiteral("ID"), QStringLiteral("Código"), 60}, {QStringLiteral("NOME"), QStringLiteral("Nome"), 120}});
+    items->createColumn(QStringLiteral("colNome"), QStringLiteral("NOME"), QStringLiteral("Nome"), 140);
+    items->createColumn(QStringLiteral("colId"), QStringLiteral("ID"), QStringLiteral("Código"), 50);
+    q->open();
+    q->last();
+
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (QTableView* view : {static_cast<QTableView*>(grid), items->view()}) {
+        SCOPED_TRACE(view == grid ? "DBGrid" : "cxGrid");
+        EXPECT_GT(view->horizontalHeader()->height(), 0);
+        EXPECT_EQ(view->horizontalHeader()->length(), view == grid ? 180 : 190);
+        EXPECT_GT(view->verticalScrollBar()->maximum(), 0);  // 300 rows do not fit
+    }
+    // The row that was current before the form showed is on screen.
+    const QRect last = grid->visualRect(grid->model()->index(299, 0));
+    EXPECT_TRUE(grid->viewport()->rect().intersects(last));
+
+    form.hide();
+    items->createColumn(QStringLiteral("colMais"), QStringLiteral("NOME"), QStringLiteral("Outra"), 70);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(items->view()->horizontalHeader()->length(), 260);
+    EXPECT_EQ(items->columnWidthOnScreen(2), 70);
 }
 
 // A large result: the grid shows the first rows read at open, reads more as it
