@@ -58,6 +58,18 @@ std::unique_ptr<vx::db::Query> teams(const vx::test::SalesFixture& fx) {
     return q;
 }
 
+// VOREX.LINHAS with `count` rows: ID 1..count, NOME "Linha <ID>".
+void createLines(vx::test::SalesFixture& fx, int count) {
+    auto& conn = fx.connection();
+    conn.execute("CREATE TABLE VOREX.LINHAS (ID NUMBER PRIMARY KEY, NOME VARCHAR2(20))");
+    conn.startTransaction();
+    for (int i = 1; i <= count; ++i)
+        conn.execute("INSERT INTO VOREX.LINHAS VALUES (:ID, :NOME)",
+                     {{"ID", Variant(i), vx::db::FieldType::Float},
+                      {"NOME", Variant("Linha " + std::to_string(i)), vx::db::FieldType::String}});
+    conn.commit();
+}
+
 }  // namespace
 
 TEST(DataAware, AScreenWhoseQueryGoesBeforeItsGridClosesCleanly) {
@@ -454,14 +466,7 @@ TEST(DataAware, ItemsAddedToAShowingTableViewTakeTheirPlaceAtTheEnd) {
 // its place at the next showing.
 TEST(DataAware, GridsBuiltInAHiddenFormAreLaidOutWhenItShows) {
     vx::test::SalesFixture fx;
-    auto& conn = fx.connection();
-    conn.execute("CREATE TABLE VOREX.LINHAS (ID NUMBER PRIMARY KEY, NOME VARCHAR2(20))");
-    conn.startTransaction();
-    for (int i = 1; i <= 300; ++i)
-        conn.execute("INSERT INTO VOREX.LINHAS VALUES (:ID, :NOME)",
-                     {{"ID", Variant(i), vx::db::FieldType::Float},
-                      {"NOME", Variant("Linha " + std::to_string(i)), vx::db::FieldType::String}});
-    conn.commit();
+    createLines(fx, 300);
     auto q = fx.query({QStringLiteral("SELECT ID, NOME FROM VOREX.LINHAS ORDER BY ID")});
     vx::ui::DataSource ds(nullptr, q.get());
 
@@ -504,15 +509,8 @@ TEST(DataAware, GridsBuiltInAHiddenFormAreLaidOutWhenItShows) {
 // scrolls to the bottom, and a listing of the same model prints every row.
 TEST(DataAware, AGridReadsRowsAsItScrollsAndAListingReadsThemAll) {
     vx::test::SalesFixture fx;
-    auto& conn = fx.connection();
-    conn.execute("CREATE TABLE VOREX.LINHAS (ID NUMBER PRIMARY KEY, NOME VARCHAR2(20))");
-    conn.startTransaction();
     constexpr int kRows = 2000;
-    for (int i = 1; i <= kRows; ++i)
-        conn.execute("INSERT INTO VOREX.LINHAS VALUES (:ID, :NOME)",
-                     {{"ID", Variant(i), vx::db::FieldType::Float},
-                      {"NOME", Variant("Linha " + std::to_string(i)), vx::db::FieldType::String}});
-    conn.commit();
+    createLines(fx, kRows);
 
     auto q = fx.query({QStringLiteral("SELECT ID, NOME FROM VOREX.LINHAS ORDER BY ID")});
     vx::ui::DataSource ds(nullptr, q.get());
