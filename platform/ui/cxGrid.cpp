@@ -88,6 +88,20 @@ cxGridDBTableView::cxGridDBTableView(QWidget* parent) : QWidget(parent), columns
     auto* layout = new QVBoxLayout(this);  // Qt parent ownership
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    footer_ = new Footer(*this);  // Qt parent ownership
+    footer_->setVisible(false);
+    layout->addWidget(footer_);
+    connect(&columns_, &QAbstractItemModel::dataChanged, footer_, qOverload<>(&QWidget::update));
+}
+
+// The table itself is built when the grid is first polished (just before it
+// first shows) or asked for: most grids of a form sit on detail forms and tabs
+// that a user may never open, and a table view with its two headers and model
+// connections is the dearest widget a form creates.
+QTableView* cxGridDBTableView::view() const { return const_cast<cxGridDBTableView*>(this)->ensureView(); }
+
+QTableView* cxGridDBTableView::ensureView() {
+    if (view_) return view_;
     view_ = new TableView(this);  // Qt parent ownership
     view_->setObjectName(QStringLiteral("View"));
     view_->setModel(&columns_);
@@ -98,10 +112,9 @@ cxGridDBTableView::cxGridDBTableView(QWidget* parent) : QWidget(parent), columns
     view_->verticalHeader()->setVisible(false);
     view_->verticalHeader()->setDefaultSectionSize(20);
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    layout->addWidget(view_, 1);
-    footer_ = new Footer(*this);  // Qt parent ownership
-    footer_->setVisible(false);
-    layout->addWidget(footer_);
+    view_->horizontalHeader()->setSectionResizeMode(autoWidth_ ? QHeaderView::Stretch : QHeaderView::Interactive);
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    layout->insertWidget(layout->indexOf(footer_), view_, 1);
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 DataSetModel* m = columns_.dataSetModel();
@@ -110,9 +123,17 @@ cxGridDBTableView::cxGridDBTableView(QWidget* parent) : QWidget(parent), columns
                     view_->selectRow(m->currentRow());
             });
     connect(view_->horizontalHeader(), &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
+    // After the view's own connections: its sections exist when the layout is applied.
     connect(&columns_, &QAbstractItemModel::modelReset, this, [this] { applyLayout(); });
     connect(&columns_, &QAbstractItemModel::columnsInserted, this, [this] { applyLayout(); });
-    connect(&columns_, &QAbstractItemModel::dataChanged, footer_, qOverload<>(&QWidget::update));
+    viewCreated(*view_);
+    applyLayout();
+    return view_;
+}
+
+bool cxGridDBTableView::event(QEvent* event) {
+    if (event->type() == QEvent::Polish) ensureView();
+    return QWidget::event(event);
 }
 
 cxGridDBTableView::~cxGridDBTableView() { disconnect(sourceChanged_); }
@@ -165,7 +186,7 @@ void cxGridDBTableView::refreshItems() {
 }
 
 void cxGridDBTableView::applyLayout() {
-    for (std::size_t i = 0; i < items_.size(); ++i) {
+    for (std::size_t i = 0; view_ && i < items_.size(); ++i) {
         view_->setColumnWidth(static_cast<int>(i), items_[i].width);
         view_->setColumnHidden(static_cast<int>(i), !items_[i].visible);
     }
@@ -177,12 +198,13 @@ void cxGridDBTableView::applyLayout() {
 }
 
 void cxGridDBTableView::setColumnAutoWidth(bool on) {
-    view_->horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
+    autoWidth_ = on;
+    if (view_) view_->horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
 }
 
 void cxGridDBTableView::setFooterVisible(bool on) { footer_->setVisible(on); }
 
-int cxGridDBTableView::columnWidthOnScreen(int item) const { return view_->columnWidth(item); }
+int cxGridDBTableView::columnWidthOnScreen(int item) const { return view()->columnWidth(item); }
 
 QString cxGridDBTableView::footerText(int itemIndex) const {
     const cxGridColumn& c = item(itemIndex);
@@ -249,7 +271,10 @@ private:
 cxGridDBBandedTableView::cxGridDBBandedTableView(QWidget* parent) : cxGridDBTableView(parent) {
     bandHeader_ = new BandHeader(*this);  // Qt parent ownership
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, bandHeader_);
-    connect(view()->horizontalHeader(), &QHeaderView::sectionResized, bandHeader_, qOverload<>(&QWidget::update));
+}
+
+void cxGridDBBandedTableView::viewCreated(QTableView& view) {
+    connect(view.horizontalHeader(), &QHeaderView::sectionResized, bandHeader_, qOverload<>(&QWidget::update));
 }
 
 cxGridBand& cxGridDBBandedTableView::addBand(const QString& caption) {

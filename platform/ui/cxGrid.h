@@ -64,11 +64,14 @@ public:
     // Colours of a cell before it is drawn (row of the dataset, item).
     std::function<void(int row, const cxGridColumn& item, QColor& background, QColor& text)> onCustomDrawCell;
 
-    QTableView* view() const { return view_; }
+    QTableView* view() const;
     GridColumnsModel& columnsModel() { return columns_; }
 
 protected:
     virtual void layoutHeaderRows() {}
+    // The table has just been built: a derived view connects to it here.
+    virtual void viewCreated(QTableView&) {}
+    bool event(QEvent* event) override;
     QWidget* footer_;
 
 private:
@@ -77,8 +80,10 @@ private:
     void bind();
     void applyLayout();  // widths, hidden items, footer, band row
     static GridColumn gridColumn(const cxGridColumn& item);
+    QTableView* ensureView();
 
-    QTableView* view_;
+    QTableView* view_ = nullptr;
+    bool autoWidth_ = false;
     GridColumnsModel columns_;
     std::deque<cxGridColumn> items_;  // references to items stay valid
     QPointer<DataSource> source_;
@@ -97,6 +102,9 @@ public:
     cxGridBand& addBand(const QString& caption);
     int bandCount() const { return static_cast<int>(bands_.size()); }
     cxGridBand& band(int i) { return bands_.at(static_cast<std::size_t>(i)); }
+
+protected:
+    void viewCreated(QTableView& view) override;
 
 private:
     class BandHeader;

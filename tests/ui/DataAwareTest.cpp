@@ -487,6 +487,11 @@ TEST(DataAware, GridsBuiltInAHiddenFormAreLaidOutWhenItShows) {
 
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // The item grid's table came with the showing, not with a call asking for it.
+    const auto* table = items->findChild<QTableView*>();
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_GT(table->height(), 100);
     for (QTableView* view : {static_cast<QTableView*>(grid), items->view()}) {
         SCOPED_TRACE(view == grid ? "DBGrid" : "cxGrid");
         EXPECT_GT(view->horizontalHeader()->height(), 0);
