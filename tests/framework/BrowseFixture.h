@@ -29,6 +29,26 @@ struct BrowseFixture {
     }
     ~BrowseFixture() { vx::data::ModuleApplication = nullptr; }
 
+    // Runs `step` on the next modal window that opens (polled). A watchdog
+    // closes a modal left open so that a failing test cannot hang. Both belong
+    // to this fixture's application and end with the test, so that neither can
+    // act on a window of a later test.
+    void whenModal(const std::function<void(QWidget*)>& step) {
+        auto* timer = new QTimer(&app);  // Qt parent ownership; deletes itself below
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                timer->stop();
+                timer->deleteLater();
+                step(w);
+            }
+        });
+        timer->start();
+        QTimer::singleShot(10000, &app, [] {
+            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+        });
+    }
+
     vx::ui::Application app;
     vx::ui::ScriptedDialogs* boxes = nullptr;
     QStringList failures;
@@ -65,23 +85,5 @@ public:
     vx::ui::DataSource* DS_Teste;
     vx::ui::DBGrid* DBGrid1;
 };
-
-// Runs `step` on the next modal window that opens (polling), then lets `body` run.
-inline void whenBrowseModal(const std::function<void(QWidget*)>& step) {
-    auto* timer = new QTimer(qApp);  // Qt parent ownership; deletes itself below
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            step(w);
-        }
-    });
-    timer->start();
-    // Watchdog: a leftover modal is closed so that a failing test cannot hang.
-    QTimer::singleShot(10000, qApp, [] {
-        if (QWidget* w = QApplication::activeModalWidget()) w->close();
-    });
-}
 
 }  // namespace vx::test
