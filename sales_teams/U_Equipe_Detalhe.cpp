@@ -203,7 +203,7 @@ TF_Equipe_Detalhe::TF_Equipe_Detalhe(QWidget* parent, vx::ui::DataSource* DS_Equ
         .headerAlignment = Qt::AlignCenter;
     DBTVMembros->createColumn(QStringLiteral("DBTVMembrosE_MAIL"), QStringLiteral("E_MAIL"), QStringLiteral("E-mail"), 235);
     DBTVMembros->setColumnAutoWidth(true);
-    DBTVMembros->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBTVMembros->setReadOnly(true);
     DBTVMembros->setDataSource(DS_Equipe_Membro);
     membros->addWidget(DBTVMembros, 1);
     membros->addWidget(buttonColumn(TabMembros, b_adicionaMembro, QStringLiteral("b_adicionaMembro"), b_excluiMembro,

@@ -94,6 +94,13 @@ cxGridDBTableView::cxGridDBTableView(QWidget* parent) : QWidget(parent), columns
     connect(&columns_, &QAbstractItemModel::dataChanged, footer_, qOverload<>(&QWidget::update));
 }
 
+namespace {
+QAbstractItemView::EditTriggers editTriggers(bool readOnly) {
+    if (readOnly) return QAbstractItemView::NoEditTriggers;
+    return QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
+}
+}  // namespace
+
 // The table itself is built when the grid is first polished (just before it
 // first shows) or asked for: most grids of a form sit on detail forms and tabs
 // that a user may never open, and a table view with its two headers and model
@@ -108,7 +115,7 @@ QTableView* cxGridDBTableView::ensureView() {
     view_->setItemDelegate(new Delegate(*this));  // Qt parent ownership
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
-    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setEditTriggers(editTriggers(readOnly_));
     view_->verticalHeader()->setVisible(false);
     view_->verticalHeader()->setDefaultSectionSize(20);
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -200,6 +207,11 @@ void cxGridDBTableView::applyLayout() {
 void cxGridDBTableView::setColumnAutoWidth(bool on) {
     autoWidth_ = on;
     if (view_) view_->horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
+}
+
+void cxGridDBTableView::setReadOnly(bool on) {
+    readOnly_ = on;
+    if (view_) view_->setEditTriggers(editTriggers(on));
 }
 
 void cxGridDBTableView::setFooterVisible(bool on) { footer_->setVisible(on); }

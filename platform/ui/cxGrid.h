@@ -55,6 +55,8 @@ public:
 
     // Columns share the view's width instead of scrolling.
     void setColumnAutoWidth(bool on);
+    // Read-only (the default): no cell opens an editor; check-box items still toggle.
+    void setReadOnly(bool on);
     void setFooterVisible(bool on);
     // The footer summary text of an item ("" without one).
     QString footerText(int item) const;
@@ -84,6 +86,7 @@ private:
 
     QTableView* view_ = nullptr;
     bool autoWidth_ = false;
+    bool readOnly_ = true;
     GridColumnsModel columns_;
     std::deque<cxGridColumn> items_;  // references to items stay valid
     QPointer<DataSource> source_;

@@ -458,6 +458,10 @@ TEST(DataAware, ItemsAddedToAShowingTableViewTakeTheirPlaceAtTheEnd) {
                   q->valueAt(r, q->fieldByName(QStringLiteral("CODIGO_EQUIPE_VENDA")).index()).toString());
     }
     EXPECT_FALSE(view.grab().isNull());
+
+    EXPECT_EQ(view.view()->editTriggers(), QAbstractItemView::NoEditTriggers);  // read-only by default
+    view.setReadOnly(false);
+    EXPECT_NE(view.view()->editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
 // Grids are built inside hidden forms: their headers and scroll bars are laid
@@ -482,6 +486,7 @@ TEST(DataAware, GridsBuiltInAHiddenFormAreLaidOutWhenItShows) {
     grid->setColumns({{QStringLiteral("ID"), QStringLiteral("Código"), 60}, {QStringLiteral("NOME"), QStringLiteral("Nome"), 120}});
     items->createColumn(QStringLiteral("colNome"), QStringLiteral("NOME"), QStringLiteral("Nome"), 140);
     items->createColumn(QStringLiteral("colId"), QStringLiteral("ID"), QStringLiteral("Código"), 50);
+    items->setReadOnly(false);  // told before its table exists
     q->open();
     q->last();
 
@@ -492,6 +497,7 @@ TEST(DataAware, GridsBuiltInAHiddenFormAreLaidOutWhenItShows) {
     ASSERT_NE(table, nullptr);
     EXPECT_TRUE(table->isVisible());
     EXPECT_GT(table->height(), 100);
+    EXPECT_NE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
     for (QTableView* view : {static_cast<QTableView*>(grid), items->view()}) {
         SCOPED_TRACE(view == grid ? "DBGrid" : "cxGrid");
         EXPECT_GT(view->horizontalHeader()->height(), 0);
