@@ -7,10 +7,10 @@
 #include "platform/Exception.h"
 #include "platform/ui/DataSource.h"
 #include "db/Fixture.h"
+#include "framework/NextModal.h"
 
 #include <QApplication>
 #include <QLayout>
-#include <QTimer>
 
 #include <functional>
 
@@ -29,25 +29,8 @@ struct BrowseFixture {
     }
     ~BrowseFixture() { vx::data::ModuleApplication = nullptr; }
 
-    // Runs `step` on the next modal window that opens (polled). A watchdog
-    // closes a modal left open so that a failing test cannot hang. Both belong
-    // to this fixture's application and end with the test, so that neither can
-    // act on a window of a later test.
-    void whenModal(const std::function<void(QWidget*)>& step) {
-        auto* timer = new QTimer(&app);  // Qt parent ownership; deletes itself below
-        timer->setInterval(20);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                timer->stop();
-                timer->deleteLater();
-                step(w);
-            }
-        });
-        timer->start();
-        QTimer::singleShot(10000, &app, [] {
-            if (QWidget* w = QApplication::activeModalWidget()) w->close();
-        });
-    }
+    // Runs `step` on the next modal form once it shows.
+    void whenModal(std::function<void(QWidget&)> step) { onNextModal(app, std::move(step)); }
 
     vx::ui::Application app;
     vx::ui::ScriptedDialogs* boxes = nullptr;

@@ -43,8 +43,8 @@ TEST(BrowseForm, CancellingTheFilterKeepsEverything) {
     screen.ULTIMO_CRITERIO_Filtro = QStringLiteral(" \"ID_EQUIPE_VENDA\" > 1");
     screen.ULTIMO_ORDER_BY_Filtro = QStringLiteral("DESCRICAO");
     const QString before = screen.Q_Teste->sqlText();
-    f.whenModal([](QWidget* w) {
-        auto* d = dynamic_cast<vx::framework::TF_FiltroGlobal*>(w);
+    f.whenModal([](QWidget& w) {
+        auto* d = dynamic_cast<vx::framework::TF_FiltroGlobal*>(&w);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->MemoWhere->toPlainText(), QStringLiteral(" \"ID_EQUIPE_VENDA\" > 1"));
         d->MemoWhere->setPlainText(QStringLiteral("something else"));
@@ -60,8 +60,8 @@ TEST(BrowseForm, FilterOkReopensAndACaseOnlyDifferenceDoesNothing) {
     vx::test::BrowseFixture f;
     TestTeamsScreen screen;
     screen.show();
-    f.whenModal([](QWidget* w) {
-        auto* d = static_cast<vx::framework::TF_FiltroGlobal*>(w);
+    f.whenModal([](QWidget& w) {
+        auto* d = static_cast<vx::framework::TF_FiltroGlobal*>(&w);
         d->MemoWhere->setPlainText(QStringLiteral(" \"descricao\" like 'S%'"));
         d->B_OK->click();
     });

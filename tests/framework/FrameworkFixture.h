@@ -4,13 +4,11 @@
 
 #include "data/ModuleApplication.h"
 #include "db/Fixture.h"
+#include "framework/NextModal.h"
 #include "platform/Exception.h"
 #include "platform/ui/Application.h"
 
 #include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -31,27 +29,8 @@ protected:
     }
     ~FrameworkFixture() override { vx::data::ModuleApplication = nullptr; }
 
-    // Runs `action` on the next modal form once it shows (polled); a watchdog
-    // closes any modal form left open so that a failing test cannot hang.
-    void whenModal(std::function<void(QWidget&)> action) {
-        auto* poll = new QTimer(&app);  // Qt parent ownership
-        poll->setInterval(5);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, action = std::move(action), this]() mutable {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible()) return;
-            poll->stop();
-            poll->deleteLater();
-            ++modalsSeen;
-            action(*modal);
-        });
-        poll->start();
-        QTimer::singleShot(8000, &app, [] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                ADD_FAILURE() << "a modal form was left open: " << modal->objectName().toStdString();
-                modal->hide();
-            }
-        });
-    }
+    // Runs `action` on the next modal form once it shows.
+    void whenModal(std::function<void(QWidget&)> action) { onNextModal(app, std::move(action), &modalsSeen); }
 
     vx::ui::Application app;
     vx::ui::ScriptedDialogs* boxes = nullptr;
