@@ -94,13 +94,6 @@ cxGridDBTableView::cxGridDBTableView(QWidget* parent) : QWidget(parent), columns
     connect(&columns_, &QAbstractItemModel::dataChanged, footer_, qOverload<>(&QWidget::update));
 }
 
-namespace {
-QAbstractItemView::EditTriggers editTriggers(bool readOnly) {
-    if (readOnly) return QAbstractItemView::NoEditTriggers;
-    return QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
-}
-}  // namespace
-
 // The table itself is built when the grid is first polished (just before it
 // first shows) or asked for: most grids of a form sit on detail forms and tabs
 // that a user may never open, and a table view with its two headers and model
@@ -115,11 +108,10 @@ QTableView* cxGridDBTableView::ensureView() {
     view_->setItemDelegate(new Delegate(*this));  // Qt parent ownership
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
-    view_->setEditTriggers(editTriggers(readOnly_));
     view_->verticalHeader()->setVisible(false);
     view_->verticalHeader()->setDefaultSectionSize(20);
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view_->horizontalHeader()->setSectionResizeMode(autoWidth_ ? QHeaderView::Stretch : QHeaderView::Interactive);
+    applyOptions();
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     layout->insertWidget(layout->indexOf(footer_), view_, 1);
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -193,7 +185,7 @@ void cxGridDBTableView::refreshItems() {
 }
 
 void cxGridDBTableView::applyLayout() {
-    for (std::size_t i = 0; view_ && i < items_.size(); ++i) {
+    for (std::size_t i = 0; view_ && i < items_.size(); ++i) {  // without a table yet, it takes them when built
         view_->setColumnWidth(static_cast<int>(i), items_[i].width);
         view_->setColumnHidden(static_cast<int>(i), !items_[i].visible);
     }
@@ -206,12 +198,20 @@ void cxGridDBTableView::applyLayout() {
 
 void cxGridDBTableView::setColumnAutoWidth(bool on) {
     autoWidth_ = on;
-    if (view_) view_->horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
+    applyOptions();
 }
 
 void cxGridDBTableView::setReadOnly(bool on) {
     readOnly_ = on;
-    if (view_) view_->setEditTriggers(editTriggers(on));
+    applyOptions();
+}
+
+void cxGridDBTableView::applyOptions() {
+    if (!view_) return;  // the table takes them when it is built
+    view_->horizontalHeader()->setSectionResizeMode(autoWidth_ ? QHeaderView::Stretch : QHeaderView::Interactive);
+    view_->setEditTriggers(readOnly_ ? QAbstractItemView::NoEditTriggers
+                                     : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                           QAbstractItemView::AnyKeyPressed);
 }
 
 void cxGridDBTableView::setFooterVisible(bool on) { footer_->setVisible(on); }

@@ -80,7 +80,8 @@ private:
     class Delegate;
     class Footer;
     void bind();
-    void applyLayout();  // widths, hidden items, footer, band row
+    void applyLayout();   // widths, hidden items, footer, band row
+    void applyOptions();  // auto width, read-only
     static GridColumn gridColumn(const cxGridColumn& item);
     QTableView* ensureView();
 
