@@ -22,9 +22,9 @@
 
 namespace {
 
-using vx::db::sqlite::BoundParam;
+using vx::db::BoundParam;
 using vx::db::sqlite::Connection;
-using vx::db::sqlite::ResultSet;
+using vx::db::ResultSet;
 
 void usage(std::FILE* out) {
     std::fputs(

@@ -26,21 +26,6 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b);
 }
 
-class CollectSink : public RowSink {
-public:
-    explicit CollectSink(ResultSet& out) : out_(out) {}
-    void columns(const std::vector<ColumnInfo>& cols) override { out_.columns = cols; }
-    void row(const RowReader& reader, int n) override {
-        std::vector<Variant> r;
-        r.reserve(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) r.push_back(reader.value(i));
-        out_.rows.push_back(std::move(r));
-    }
-
-private:
-    ResultSet& out_;
-};
-
 }  // namespace
 
 Variant RowReader::value(int column) const {
@@ -52,6 +37,17 @@ Variant RowReader::value(int column) const {
     case Kind::Binary: return Variant(Bytes{std::string(text(column))});
     }
     return Variant();
+}
+
+CollectSink::CollectSink(ResultSet& out) : out_(out) {}
+
+void CollectSink::columns(const std::vector<ColumnInfo>& cols) { out_.columns = cols; }
+
+void CollectSink::row(const RowReader& reader, int n) {
+    std::vector<Variant> r;
+    r.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) r.push_back(reader.value(i));
+    out_.rows.push_back(std::move(r));
 }
 
 void Cursor::fetchAll() { fetch(std::numeric_limits<int>::max()); }

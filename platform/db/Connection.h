@@ -59,6 +59,17 @@ public:
     virtual void batchDone() {}
 };
 
+// Keeps every row of a result.
+class CollectSink : public RowSink {
+public:
+    explicit CollectSink(ResultSet& out);
+    void columns(const std::vector<ColumnInfo>& cols) override;
+    void row(const RowReader& row, int columnCount) override;
+
+private:
+    ResultSet& out_;
+};
+
 // A query's result read as its reader advances: the first rows are there
 // before the last is read. Whatever could change what an open cursor reads
 // (a write, a transaction's start or end, a schema change, the connection
@@ -139,8 +150,14 @@ public:
     virtual double serverClockOffset() const = 0;
 
     // Creates the application schema in an empty database and sets the hash
-    // of `rolePassword` on every role the schema creates.
-    virtual void createSchema(const std::string& schemaScript, const std::string& rolePassword) = 0;
+    // of `rolePassword` on every role the schema creates. `nativeRoutines`
+    // holds the routines in a server's own language: an engine that does not
+    // run the script's routines and triggers itself creates these instead.
+    virtual void createSchema(const std::string& schemaScript, const std::string& rolePassword,
+                              const std::string& nativeRoutines) = 0;
+    void createSchema(const std::string& schemaScript, const std::string& rolePassword) {
+        createSchema(schemaScript, rolePassword, {});
+    }
 };
 
 // Whether a database target names a server (a "postgresql://" or

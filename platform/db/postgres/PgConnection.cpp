@@ -10,6 +10,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -29,10 +30,6 @@ struct ResultDeleter {
 };
 using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
 
-std::string upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
-    return s;
-}
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -376,7 +373,7 @@ PgConnection::PgConnection(const Options& options) {
     description_ = server + "/" + PQdb(conn_) + " (" + PQuser(conn_) + ")";
     try {
         configureSession();
-        userName_ = scalarText("SELECT vx.ora_user()");
+        userName_ = scalarText("SELECT pg_catalog.upper(CAST(session_user AS text))");
         if (!options.create) checkApplicationDatabase();
         loadRoutines();
     } catch (...) {
@@ -681,10 +678,6 @@ void PgConnection::setServerClockOffset(double seconds) {
 
 // --- creation -----------------------------------------------------------------------
 
-void PgConnection::createSchema(const std::string& schemaScript, const std::string& rolePassword) {
-    createSchema(schemaScript, rolePassword, {});
-}
-
 void PgConnection::createSchema(const std::string& schemaScript, const std::string& rolePassword,
                                 const std::string& nativeRoutines) {
     completeCursors();
@@ -704,8 +697,6 @@ void PgConnection::createSchema(const std::string& schemaScript, const std::stri
         exec(dialectObjectsScript());
         for (const char* schema : {"vorex", "vorex_fin", "vorex_fis", "vorex_ven", "vorex_pec", "vorex_mat", "vorex_rh"})
             exec(std::string("CREATE SCHEMA ") + schema);
-        exec("CREATE TABLE vorex.vx_role (role_name varchar(30) PRIMARY KEY, password_hash varchar(200))");
-        exec("REVOKE ALL ON vorex.vx_role FROM PUBLIC");
         std::vector<std::string> roles;
         for (const std::string& text : splitScript(schemaScript)) {
             const PgStatement& s = translation(text);
@@ -725,10 +716,10 @@ void PgConnection::createSchema(const std::string& schemaScript, const std::stri
         loadRoutines();
         for (const std::string& role : roles) {
             const std::string hash = sqlite::hashRolePassword(rolePassword);
-            ResultPtr r(PQexecParams(conn_, "INSERT INTO vorex.vx_role (role_name, password_hash) VALUES ($1, $2)", 2,
-                                     nullptr, std::array<const char*, 2>{role.c_str(), hash.c_str()}.data(), nullptr,
-                                     nullptr, 0));
-            if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) fail(r.get(), "INSERT");
+            ResultPtr r(PQexecParams(conn_, "SELECT vorex.vx_set_role_hash($1, $2)", 2, nullptr,
+                                     std::array<const char*, 2>{role.c_str(), hash.c_str()}.data(), nullptr, nullptr,
+                                     0));
+            if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) fail(r.get(), "SELECT");
         }
         exec("COMMIT");
     } catch (...) {

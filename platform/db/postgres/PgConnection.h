@@ -64,12 +64,16 @@ public:
     // routines, triggers and roles in the Oracle dialect are replaced by
     // `nativeRoutines`, PL/pgSQL), the role and its password hash. All or
     // nothing: the server's DDL is transactional.
-    void createSchema(const std::string& schemaScript, const std::string& rolePassword) override;
+    using db::Connection::createSchema;
     void createSchema(const std::string& schemaScript, const std::string& rolePassword,
-                      const std::string& nativeRoutines);
+                      const std::string& nativeRoutines) override;
 
     // The translation of a statement (cached by text); for tools and tests.
     const PgStatement& translation(const std::string& oracleText);
+
+    // Runs a statement of the server's own SQL, not the application's dialect
+    // (administration: logins, databases). Throws its ORA- failure.
+    void runServerStatement(const std::string& sql) { completeCursors(); exec(sql); }
 
     // Asks the server to cancel the statement running on this connection
     // (from another thread).

@@ -32,12 +32,6 @@ std::string upper(std::string s) {
     return s;
 }
 
-std::string trim(const std::string& s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
 
 constexpr int kMaxCallDepth = 32;
 
@@ -663,7 +657,7 @@ void Connection::assignVariable(const Translation& t, std::size_t index, const V
     }
 }
 
-sqlite3_stmt* Connection::prepare(const std::string& sql) {
+sqlite3_stmt* Connection::prepareStatement(const std::string& sql) {
     auto it = statements_.find(sql);
     if (it != statements_.end() && !sqlite3_stmt_busy(it->second)) {
         sqlite3_reset(it->second);
@@ -798,7 +792,7 @@ std::vector<ColumnInfo> Connection::describe(sqlite3_stmt* stmt) {
 }
 
 void Connection::runSimple(const Translation& t, const std::vector<Variant>& values, RowSink* sink) {
-    sqlite3_stmt* stmt = prepare(t.sql);
+    sqlite3_stmt* stmt = prepareStatement(t.sql);
     struct Finish {
         sqlite3_stmt* stmt;
         bool cached;
@@ -832,7 +826,7 @@ std::unique_ptr<db::Cursor> Connection::openCursor(const std::string& text, cons
     const std::vector<Variant> values = db::matchParams(t->params, params);
     // A query that locks its rows takes the locks before its rows are read: it runs at once.
     if (t->kind == Translation::Kind::Query && !t->forUpdate) {
-        sqlite3_stmt* stmt = prepare(t->sql);
+        sqlite3_stmt* stmt = prepareStatement(t->sql);
         if (sqlite3_stmt_readonly(stmt)) {
             const bool cached = isCached(t->sql, stmt);
             try {
@@ -985,7 +979,8 @@ std::string Connection::nowText() const {
     return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
 }
 
-void Connection::createSchema(const std::string& schemaScript, const std::string& rolePassword) {
+void Connection::createSchema(const std::string& schemaScript, const std::string& rolePassword,
+                              const std::string& /*nativeRoutines*/) {
     const AdministrationScope admin(*this);
     struct ForgetStatements {
         Connection& c;

@@ -116,7 +116,10 @@ public:
 
     // Creates the application schema and sets the hash of `rolePassword` on
     // every role the schema creates (see dbserver/schema.sql).
-    void createSchema(const std::string& schemaScript, const std::string& rolePassword) override;
+    using db::Connection::createSchema;
+    // The script's own routines run here: `nativeRoutines` is not needed.
+    void createSchema(const std::string& schemaScript, const std::string& rolePassword,
+                      const std::string& nativeRoutines) override;
 
     // Statement translation (cached by text); exposed for tools and benchmarks.
     // The reference stays valid until the cache is cleared (a statement that
@@ -156,7 +159,7 @@ private:
     std::vector<std::uint64_t> lockRows(const Translation& t, const std::vector<Variant>& values);
     // COMMIT or ROLLBACK of the session's transaction; the session's row locks end with it.
     void endTransaction(bool commit);
-    sqlite3_stmt* prepare(const std::string& sql);
+    sqlite3_stmt* prepareStatement(const std::string& sql);
     [[noreturn]] void fail(int rc, const std::string& sql, bool isDelete);
     bool updatesReferencedKey(const std::string& sqliteSql) const;
     void setRole(const std::string& role, const std::string& password);
