@@ -362,6 +362,8 @@ PgConnection::PgConnection(const Options& options) {
     const char* keywords[] = {"connect_timeout", "fallback_application_name", "dbname", nullptr};
     const char* values[] = {timeout.c_str(), "vorex", options.target.c_str(), nullptr};
     conn_ = PQconnectdbParams(keywords, values, 1);
+    // The server's notices ("... does not exist, skipping") are no news for users.
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
     const std::string server = std::string(PQhost(conn_) ? PQhost(conn_) : "?") + ":" + (PQport(conn_) ? PQport(conn_) : "?");
     if (PQstatus(conn_) != CONNECTION_OK) {
         const std::string reason = PQerrorMessage(conn_);
@@ -525,7 +527,7 @@ void PgConnection::runStatement(const PgStatement& s, const std::vector<Variant>
     case PgStatement::Kind::Command: {
         if (explicitTransaction_) exec("SAVEPOINT vx_statement");
         try {
-            runCommand(s.sql, values, sink);
+            runCommand(s.sql, values, sink, explicitTransaction_ ? "vx_statement" : nullptr);
         } catch (...) {
             releaseSavepoint(false);
             throw;
@@ -545,12 +547,17 @@ void PgConnection::runStatement(const PgStatement& s, const std::vector<Variant>
     }
 }
 
-void PgConnection::runCommand(const std::string& sql, const std::vector<Variant>& values, RowSink* sink) {
+void PgConnection::runCommand(const std::string& sql, const std::vector<Variant>& values, RowSink* sink,
+                              const char* savepoint) {
     ServerParams p(values);
     ResultPtr r(PQexecParams(conn_, sql.c_str(), p.count(), p.types(), p.values(), p.lengths(), p.formats(), 0));
-    if (PQresultStatus(r.get()) == PGRES_FATAL_ERROR && std::string_view(PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : "") == "42P18") {
+    const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
+    if (PQresultStatus(r.get()) == PGRES_FATAL_ERROR && state && std::string_view(state) == "42P18") {
         // A text whose type nothing in the statement decides is a text.
-        if (explicitTransaction_) exec("ROLLBACK TO SAVEPOINT vx_statement");
+        if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+            if (!savepoint) fail(r.get(), sql);
+            exec(std::string("ROLLBACK TO SAVEPOINT ") + savepoint);
+        }
         p.typeTexts();
         r.reset(PQexecParams(conn_, sql.c_str(), p.count(), p.types(), p.values(), p.lengths(), p.formats(), 0));
     }
@@ -586,7 +593,11 @@ void PgConnection::runBlock(const PgStatement& b, const std::vector<Variant>& va
                 exec("BEGIN");
                 continue;
             }
-            runCommand(s.sql, values, nullptr);
+            // A statement with parameters may be sent twice (see runCommand): it gets its own savepoint.
+            const bool retry = !s.params.empty();
+            if (retry) exec("SAVEPOINT vx_block_statement");
+            runCommand(s.sql, values, nullptr, retry ? "vx_block_statement" : nullptr);
+            if (retry) exec("RELEASE SAVEPOINT vx_block_statement");
         }
     } catch (...) {
         if (open && PQstatus(conn_) == CONNECTION_OK) {
@@ -709,7 +720,7 @@ void PgConnection::createSchema(const std::string& schemaScript, const std::stri
                 roles.push_back(s.name);
                 continue;
             }
-            runCommand(s.sql, {}, nullptr);
+            runCommand(s.sql, {}, nullptr, nullptr);
             if (s.changesSchema) loadRoutines();
         }
         if (!nativeRoutines.empty()) exec(nativeRoutines);

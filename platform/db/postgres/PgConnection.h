@@ -89,7 +89,8 @@ private:
     void configureSession();
     void runStatement(const PgStatement& s, const std::vector<Variant>& values, RowSink* sink);
     void runBlock(const PgStatement& b, const std::vector<Variant>& values);
-    void runCommand(const std::string& sql, const std::vector<Variant>& values, RowSink* sink);
+    // `savepoint`: where a failed first attempt is undone inside a transaction (none: autocommit).
+    void runCommand(const std::string& sql, const std::vector<Variant>& values, RowSink* sink, const char* savepoint);
     void setRole(const PgStatement& s);
     void createRole(const PgStatement& s);
     // Runs a statement text without parameters; throws its ORA- failure.

@@ -83,6 +83,45 @@ std::vector<Nodes> splitArguments(const Nodes& children) {
 
 void append(Nodes& out, const Nodes& more) { out.insert(out.end(), more.begin(), more.end()); }
 
+// Words after which an inline view of a FROM list already has its alias or has none.
+bool endsFromItem(const Node& n) {
+    static constexpr std::array<std::string_view, 24> keywords = {
+        "WHERE", "GROUP", "ORDER", "HAVING", "UNION", "INTERSECT", "EXCEPT", "MINUS",  "JOIN",    "LEFT",  "RIGHT", "INNER",
+        "FULL",  "CROSS", "ON",    "CONNECT", "START", "FOR",      "FETCH",  "OFFSET", "LIMIT", "WINDOW", "USING", "NATURAL"};
+    return n.kind == NodeKind::Word &&
+           std::any_of(keywords.begin(), keywords.end(), [&n](std::string_view k) { return n.isWord(k); });
+}
+
+// The server wants a name for every inline view of a FROM list; Oracle does not.
+void nameInlineViews(Nodes& nodes, int& counter) {
+    bool inFrom = false;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        Node& n = nodes[i];
+        if (n.kind == NodeKind::Group) {
+            nameInlineViews(n.children, counter);
+            const std::size_t before = previousSignificant(nodes, i);
+            const bool fromItem = before != std::string::npos &&
+                                  (nodes[before].isWord("FROM") || nodes[before].isWord("JOIN") ||
+                                   (inFrom && nodes[before].isOp(",")));
+            if (!fromItem || !isSubquery(n)) continue;
+            const std::size_t after = nextSignificant(nodes, i + 1);
+            const bool named = after < nodes.size() && (nodes[after].kind == NodeKind::Word ||
+                                                        nodes[after].kind == NodeKind::QuotedIdent) &&
+                               !endsFromItem(nodes[after]);
+            if (!named) {
+                nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                             {Node::space(), Node::word("vx_inline_" + std::to_string(++counter))});
+                i += 2;
+            }
+        } else if (n.isWord("FROM")) {
+            inFrom = true;
+        } else if (n.kind == NodeKind::Word && (endsFromItem(n) || n.isWord("SELECT"))) {
+            inFrom = n.isWord("JOIN") || n.isWord("LEFT") || n.isWord("RIGHT") || n.isWord("INNER") ||
+                     n.isWord("FULL") || n.isWord("CROSS") || n.isWord("NATURAL") ? inFrom : false;
+        }
+    }
+}
+
 class ExpressionTranslator {
 public:
     ExpressionTranslator(const RoutineCatalog& routines, Numbering& params, bool ddl)
@@ -378,6 +417,8 @@ private:
         ExpressionTranslator expressions(routines_, params_, ddl);
         Nodes nodes = expressions.rewrite(buildTree(tokens));
         rewriteOuterJoins(nodes);
+        int inlineViews = 0;
+        nameInlineViews(nodes, inlineViews);
         PgStatement s;
         s.kind = kind;
         s.sql = serialize(nodes);

@@ -10,7 +10,19 @@ CREATE SCHEMA vx;
 GRANT USAGE ON SCHEMA vx TO PUBLIC;
 
 CREATE VIEW vx.dual AS SELECT CAST('X' AS varchar(1)) AS dummy;
-GRANT SELECT ON vx.dual TO PUBLIC;
+-- "UPDATE DUAL SET DUMMY = DUMMY" is a row that changes nothing (one row, no lock).
+CREATE FUNCTION vx.dual_update() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  RETURN NEW;
+END
+$$;
+CREATE TRIGGER dual_update INSTEAD OF UPDATE ON vx.dual FOR EACH ROW EXECUTE FUNCTION vx.dual_update();
+GRANT SELECT, UPDATE ON vx.dual TO PUBLIC;
+
+-- A session setting of the application's packages ("NLS_DATE_FORMAT", "EMPRESA"), null when unset.
+CREATE FUNCTION vx.vx_getvar(name text) RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT NULLIF(pg_catalog.current_setting(pg_catalog.textcat('vorex.', pg_catalog.lower(name)), true), '')
+$$;
 
 -- SYSDATE: the server's clock to the second, moved by the session's offset (seconds).
 CREATE FUNCTION vx.sysdate() RETURNS timestamp(0) LANGUAGE sql VOLATILE AS $$
