@@ -84,13 +84,16 @@ std::string loginOf(const std::string& user) {
 // A login for `user` that may use the application's role (made once per server).
 std::string ensureLogin(vx::db::Connection& admin, const std::string& user) {
     const std::string login = loginOf(user);
+    serverSql(admin, "DO $$ BEGIN CREATE ROLE vorex_test_ddl NOLOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $$");
     serverSql(admin, "DO $$ BEGIN CREATE ROLE " + login + " LOGIN INHERIT PASSWORD '" + kTestLoginPassword +
-                         "' IN ROLE vorex_user; EXCEPTION WHEN duplicate_object THEN NULL; END $$");
+                         "'; EXCEPTION WHEN duplicate_object THEN NULL; END $$");
+    serverSql(admin, "GRANT vorex_user, vorex_test_ddl TO " + login);
     return login;
 }
 
 std::string templateName() {
-    const std::string sources = TestDatabase::schemaScript() + readFile(VOREX_SERVER_ROUTINES_SQL) +
+    // The version tag changes with what the template gets beside the schema.
+    const std::string sources = std::string("tests-2") + TestDatabase::schemaScript() + readFile(VOREX_SERVER_ROUTINES_SQL) +
                                 readFile(VOREX_SERVER_DIALECT_CPP);
     return "vxt_tmpl_" +
            QCryptographicHash::hash(QByteArray::fromStdString(sources), QCryptographicHash::Sha256).toHex().left(16).toStdString();
@@ -127,8 +130,13 @@ TestDatabase::TestDatabase(const std::string& user) {
                 vx::db::Connection::Options o;
                 o.target = target(tmpl + "_new", "vorex_admin");
                 o.create = true;
-                vx::db::openConnection(o)->createSchema(schemaScript(), kTestRolePassword,
-                                                        readFile(VOREX_SERVER_ROUTINES_SQL));
+                auto made = vx::db::openConnection(o);
+                made->createSchema(schemaScript(), kTestRolePassword, readFile(VOREX_SERVER_ROUTINES_SQL));
+                // Tests make tables of their own beside the application's.
+                serverSql(*admin, "DO $$ BEGIN CREATE ROLE vorex_test_ddl NOLOGIN; "
+                                  "EXCEPTION WHEN duplicate_object THEN NULL; END $$");
+                serverSql(*made, "GRANT CREATE ON SCHEMA vorex, vorex_fin, vorex_fis, vorex_ven, vorex_pec, "
+                                 "vorex_mat, vorex_rh TO vorex_test_ddl");
             }
             serverSql(*admin, "ALTER DATABASE " + tmpl + "_new RENAME TO " + tmpl);
         }

@@ -482,6 +482,11 @@ private:
 
     // Reads BEGIN ... END starting at tokens[from] (BEGIN); returns the index after END.
     std::size_t blockBody(TokenSpan tokens, std::size_t from, std::vector<PgStatement>& out) {
+        if (++blockDepth_ > kMaxNesting) throw nestedTooDeeply();
+        struct Leave {
+            std::size_t& depth;
+            ~Leave() { --depth; }
+        } leave{blockDepth_};
         std::size_t i = nextSignificantToken(tokens, from);
         if (i >= tokens.size() || !tokens[i].isWord("BEGIN")) throw invalidStatement();
         i = nextSignificantToken(tokens, i + 1);
@@ -544,6 +549,7 @@ private:
 
     const RoutineCatalog& routines_;
     Numbering params_;
+    std::size_t blockDepth_ = 0;
 };
 
 }  // namespace

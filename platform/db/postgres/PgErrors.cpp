@@ -106,7 +106,7 @@ std::string oracleMessage(const ServerError& e, const std::string& statement) {
             return "ORA-00932: inconsistent datatypes: " + e.message;
         return "ORA-00904: invalid identifier: " + e.message;
     }
-    if (s == "42804" || s == "42846") return "ORA-00932: inconsistent datatypes: " + e.message;
+    if (s == "42804" || s == "42846" || s == "42725") return "ORA-00932: inconsistent datatypes: " + e.message;
     if (s == "42P07" || s == "42710") return "ORA-00955: name is already used by an existing object";
     if (s == "42702") return "ORA-00918: column ambiguously defined";
     if (s == "42803") return "ORA-00979: not a GROUP BY expression";

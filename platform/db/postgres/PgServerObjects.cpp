@@ -127,15 +127,38 @@ CREATE FUNCTION vx.divide(a smallint, b smallint) RETURNS numeric LANGUAGE sql I
 $$;
 CREATE OPERATOR vx./ (LEFTARG = smallint, RIGHTARG = smallint, FUNCTION = vx.divide);
 
--- Concatenation skips nulls, and an empty result is null.
+-- A number as Oracle writes it without a format: no trailing zeros, no zero before the point.
+CREATE FUNCTION vx.number_text(n numeric) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT CASE WHEN t LIKE '0.%' THEN pg_catalog.substr(t, 2)
+              WHEN t LIKE '-0.%' THEN pg_catalog.textcat('-', pg_catalog.substr(t, 3))
+              ELSE t END
+    FROM (SELECT CAST(pg_catalog.trim_scale(n) AS text) AS t) s
+$$;
+-- Any value as the text a concatenation takes of it.
+CREATE FUNCTION vx.any_text(v anynonarray) RETURNS text LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  IF pg_catalog.pg_typeof(v) IN ('numeric'::regtype, 'integer'::regtype, 'bigint'::regtype, 'smallint'::regtype) THEN
+    RETURN vx.number_text(CAST(CAST(v AS text) AS numeric));
+  END IF;
+  -- A date in the session's date format, as Oracle converts it.
+  IF pg_catalog.pg_typeof(v) IN ('timestamp'::regtype, 'date'::regtype) THEN
+    RETURN pg_catalog.to_char(CAST(CAST(v AS text) AS timestamp),
+      COALESCE(NULLIF(pg_catalog.current_setting('vorex.nls_date_format', true), ''), 'DD-MON-RR'));
+  END IF;
+  RETURN CAST(v AS text);
+END
+$$;
+
+-- Concatenation skips nulls, and an empty result is null. Two numbers
+-- concatenated directly are refused by the server as ambiguous (ORA-00932).
 CREATE FUNCTION vx.concat_text(a text, b text) RETURNS text LANGUAGE sql IMMUTABLE AS $$
   SELECT NULLIF(pg_catalog.textcat(COALESCE(a, ''), COALESCE(b, '')), '')
 $$;
 CREATE FUNCTION vx.concat_any(a text, b anynonarray) RETURNS text LANGUAGE sql STABLE AS $$
-  SELECT vx.concat_text(a, CAST(b AS text))
+  SELECT vx.concat_text(a, vx.any_text(b))
 $$;
 CREATE FUNCTION vx.concat_any(a anynonarray, b text) RETURNS text LANGUAGE sql STABLE AS $$
-  SELECT vx.concat_text(CAST(a AS text), b)
+  SELECT vx.concat_text(vx.any_text(a), b)
 $$;
 CREATE OPERATOR vx.|| (LEFTARG = text, RIGHTARG = text, FUNCTION = vx.concat_text);
 CREATE OPERATOR vx.|| (LEFTARG = text, RIGHTARG = anynonarray, FUNCTION = vx.concat_any);
