@@ -386,6 +386,12 @@ PgConnection::PgConnection(const Options& options) {
 }
 
 PgConnection::~PgConnection() {
+    // Closing the session first lets every open result read its rest, as any other change does.
+    try {
+        completeCursors();
+    } catch (...) {
+        // A failure of the last rows stays with their cursor: they are released below.
+    }
     while (!cursors_.empty()) cursors_.back()->release();
     if (conn_) PQfinish(conn_);
 }
