@@ -37,6 +37,9 @@ LookupDialog::LookupDialog(QWidget* parent, const QString& formName) : QDialog(p
     DBGrid1->setShowGrid(true);
     DBGrid1->verticalHeader()->setVisible(true);  // the row indicator
     DBGrid1->horizontalHeader()->setSectionsMovable(false);
+    // The caller's statement decides the columns: they share the dialog's
+    // width by their contents, and no title is cut.
+    DBGrid1->setFitColumnsToWidth(true);
     layout_->addWidget(DBGrid1, 1);
 
     PopupMenu1 = new QMenu(this);

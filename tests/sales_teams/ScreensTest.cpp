@@ -8,6 +8,7 @@
 #include "sales_teams_export/ModalDriver.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -241,6 +242,50 @@ TEST_F(Screens, MembersAndUsersAreStoredAtOnceAndTheButtonsFollowTheLists) {
     EXPECT_EQ(driver.pending(), 0);
     EXPECT_EQ(shownTexts(), (QStringList{QString::fromUtf8("Deseja realmente excluir o agente Supervisor Dois?"),
                                          QString::fromUtf8("Nenhum registro encontrado para exclusão!")}));
+}
+
+TEST_F(Screens, AnEmployeeWithoutAUserNameIsNotAddedAndTheUserIsToldWhy) {
+    struct Case {
+        const char* name;
+        const char* search;  // by the employee's name; empty: cancel the lookup
+        QStringList shown;
+        const char* users;   // users of team 3 afterwards
+    };
+    const Case cases[] = {
+        {"no user name", "MOTORISTA", {QString::fromUtf8("Funcionário sem usuário cadastrado.")}, "1"},
+        {"cancelled", "", {}, "1"},
+        {"with a user name", "ANA", {}, "2"},
+    };
+    open();
+    selectTeam(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes_->clear();
+        ModalDriver driver;
+        driver.when(QStringLiteral("F_Equipe_Detalhe"), [&](QWidget& w) {
+            auto& d = static_cast<vx::sales::TF_Equipe_Detalhe&>(w);
+            driver.when(QStringLiteral("F_PesquisaGlobal5"), [&](QWidget& lookup) {
+                if (!*c.search) {
+                    static_cast<QDialog&>(lookup).reject();
+                    return;
+                }
+                auto* fields = lookup.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+                fields->setCurrentIndex(fields->findText(QString::fromUtf8("Nome funcionário")));
+                auto* search = lookup.findChild<QLineEdit*>(QStringLiteral("Word_Search"));
+                QTest::keyClicks(search, QString::fromUtf8(c.search));
+                QTest::keyClick(search, Qt::Key_Return);  // one row: confirmed at once
+            });
+            d.b_adicionaUsuario->click();
+            d.B_Sair->click();
+        });
+        form_->B_Altera->click();
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(shownTexts(), c.shown);
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(boxes_->shown()[0].kind, MessageKind::Warning);
+        }
+        EXPECT_EQ(seen("select count(*) from vorex_ven.equipe_venda_usuario where id_equipe_venda = 3"), c.users);
+    }
 }
 
 TEST_F(Screens, DeletingATeamWithMembersShowsTheServersMessageAndDeletesNothing) {
