@@ -110,7 +110,7 @@ vx::db::Variant TF_PesquisaGlobal::Open() {
     else DBGrid1->setFocus();
 
     vx::db::Variant result;
-    if (exec() == QDialog::Accepted) {
+    if (execFittingTheRows() == QDialog::Accepted) {
         Results.clear();
         for (int i = 1; i <= Query->fieldCount(); ++i) Results.push_back(columnValue(i));
         result = columnValue(ResultField);

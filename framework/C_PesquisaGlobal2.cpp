@@ -19,7 +19,7 @@ vx::db::Variant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, in
     showSearchControls(words);
     if (words) fillFieldList(DefaultField, DefaultOperator);
     vx::db::Variant result;
-    if (exec() == QDialog::Accepted) result = columnValue(ResultField);
+    if (execFittingTheRows() == QDialog::Accepted) result = columnValue(ResultField);
     Query->close();
     return result;
 }

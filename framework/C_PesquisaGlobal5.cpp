@@ -28,7 +28,7 @@ vx::db::Variant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, in
         wordSearchMode_ = true;
     }
     vx::db::Variant result;
-    if (exec() == QDialog::Accepted) {
+    if (execFittingTheRows() == QDialog::Accepted) {
         rowConfirmed_ = Query->active() && !Query->isEmpty();
         result = columnValue(ResultField);
     }

@@ -92,8 +92,23 @@ ColumnFitter::ColumnFitter(QTableView& view, Needs needs) : QObject(&view), view
 }
 
 void ColumnFitter::fit() {
-    if (fitting_) return;
+    if (fitting_) {
+        // New widths can show or hide a scroll bar, which resizes the viewport
+        // while they are being set: fit once more when this round is done.
+        again_ = true;
+        return;
+    }
     fitting_ = true;
+    // A scroll bar that comes and goes with the widths settles within a few rounds.
+    for (int round = 0; round < 3; ++round) {
+        again_ = false;
+        fitOnce();
+        if (!again_) break;
+    }
+    fitting_ = false;
+}
+
+void ColumnFitter::fitOnce() {
     const std::vector<ColumnNeed> needs = needs_();
     std::vector<int> columns;
     std::vector<ColumnNeed> shown;
@@ -105,7 +120,6 @@ void ColumnFitter::fit() {
     const std::vector<int> widths = shareWidth(shown, view_.viewport()->width());
     for (std::size_t i = 0; i < columns.size(); ++i)
         if (view_.columnWidth(columns[i]) != widths[i]) view_.setColumnWidth(columns[i], widths[i]);
-    fitting_ = false;
 }
 
 bool ColumnFitter::eventFilter(QObject* watched, QEvent* event) {

@@ -43,9 +43,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fitOnce();
+
     QTableView& view_;
     Needs needs_;
     bool fitting_ = false;
+    bool again_ = false;
 };
 
 }  // namespace vx::ui

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -93,6 +94,15 @@ void DBGrid::setFitColumnsToWidth(bool on) {
         fitter_->deleteLater();
         fitter_ = nullptr;
     }
+}
+
+int DBGrid::preferredWidth() const {
+    const std::vector<ColumnNeed> needs = columnNeeds();
+    int width = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (verticalHeader()->isVisible()) width += verticalHeader()->sizeHint().width();
+    for (std::size_t c = 0; c < needs.size(); ++c)
+        if (!isColumnHidden(static_cast<int>(c))) width += std::max(needs[c].width, needs[c].minimum);
+    return width;
 }
 
 std::vector<ColumnNeed> DBGrid::columnNeeds() const {

@@ -49,6 +49,9 @@ public:
     // new set of fields, at each showing and when the grid is resized.
     void setFitColumnsToWidth(bool on);
     bool fitColumnsToWidth() const { return fitter_ != nullptr; }
+    // The width at which every shown column has its designed width or shows
+    // its contents whole: columns, indicator, frame and a vertical scroll bar.
+    int preferredWidth() const;
 
     // A read-only grid never edits its cells.
     void setReadOnly(bool on);
