@@ -2,6 +2,7 @@
 
 #include "data/SharedRoutines.h"
 #include "framework/C_PesquisaGlobal5.h"
+#include "framework/DesignFont.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -203,6 +204,7 @@ TF_Equipe_Detalhe::TF_Equipe_Detalhe(QWidget* parent, vx::ui::DataSource* DS_Equ
         .headerAlignment = Qt::AlignCenter;
     DBTVMembros->createColumn(QStringLiteral("DBTVMembrosE_MAIL"), QStringLiteral("E_MAIL"), QStringLiteral("E-mail"), 235);
     DBTVMembros->setColumnAutoWidth(true);
+    DBTVMembros->setFont(vx::framework::designFont());  // the widths above are made for it
     DBTVMembros->setReadOnly(true);
     DBTVMembros->setDataSource(DS_Equipe_Membro);
     membros->addWidget(DBTVMembros, 1);
@@ -230,6 +232,7 @@ TF_Equipe_Detalhe::TF_Equipe_Detalhe(QWidget* parent, vx::ui::DataSource* DS_Equ
     visualiza.valueChecked = QStringLiteral("1");
     visualiza.valueUnchecked = QStringLiteral("0");
     DBTVUsuarios->setColumnAutoWidth(true);
+    DBTVUsuarios->setFont(vx::framework::designFont());
     DBTVUsuarios->setDataSource(DS_EquipeUsuario);
     lista->addWidget(DBTVUsuarios, 1);
     usuarios->addWidget(buttonColumn(TabUsuarios, b_adicionaUsuario, QStringLiteral("b_adicionaUsuario"),
