@@ -2,6 +2,7 @@
 
 #include "data/ModuleApplication.h"
 #include "data/SharedRoutines.h"
+#include "framework/DesignFont.h"
 #include "platform/report/Fonts.h"
 #include "platform/report/Output.h"
 
@@ -99,9 +100,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     cxGrid1DBTableView1 = new vx::ui::DBGrid(cxGrid1);  // Qt parent ownership
     cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     cxGrid1DBTableView1->setReadOnly(true);
-    QFont gridFont(vx::report::installedFamily(QStringLiteral("MS Sans Serif")));
-    gridFont.setPixelSize(11);  // 8 points: the column widths are made for it
-    cxGrid1DBTableView1->setFont(gridFont);
+    cxGrid1DBTableView1->setFont(designFont());  // the column widths are made for it
     std::vector<vx::ui::GridColumn> columns;
     for (const ColumnSpec& c : kColumns)
         columns.push_back({QLatin1String(c.field), QString::fromUtf8(c.caption), c.width, Qt::AlignCenter});
@@ -218,8 +217,10 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate() {
 void TF_ProcessarContabilizacaoInconsistencia::FormShow() { TF_Single_Form5::FormShow(); }
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick() {
-    // Straight to the printer, without a preview.
-    vx::report::printToDefaultPrinter(*Relatorio);
+    // Straight to the printer, without a preview; the user learns where it went.
+    const vx::report::PrintDestination destination = vx::report::printToDefaultPrinter(*Relatorio);
+    vx::data::moduleApplication().message(vx::ui::MessageKind::Information, vx::ui::Buttons::Ok,
+                                          vx::report::printedMessage(destination));
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint() {

@@ -2,6 +2,7 @@
 
 #include "data/SharedRoutines.h"
 #include "framework/C_PesquisaGlobal5.h"
+#include "framework/DesignFont.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -203,6 +204,7 @@ TF_Equipe_Detalhe::TF_Equipe_Detalhe(QWidget* parent, vx::ui::DataSource* DS_Equ
         .headerAlignment = Qt::AlignCenter;
     DBTVMembros->createColumn(QStringLiteral("DBTVMembrosE_MAIL"), QStringLiteral("E_MAIL"), QStringLiteral("E-mail"), 235);
     DBTVMembros->setColumnAutoWidth(true);
+    DBTVMembros->setFont(vx::framework::designFont());  // the widths above are made for it
     DBTVMembros->setReadOnly(true);
     DBTVMembros->setDataSource(DS_Equipe_Membro);
     membros->addWidget(DBTVMembros, 1);
@@ -230,6 +232,7 @@ TF_Equipe_Detalhe::TF_Equipe_Detalhe(QWidget* parent, vx::ui::DataSource* DS_Equ
     visualiza.valueChecked = QStringLiteral("1");
     visualiza.valueUnchecked = QStringLiteral("0");
     DBTVUsuarios->setColumnAutoWidth(true);
+    DBTVUsuarios->setFont(vx::framework::designFont());
     DBTVUsuarios->setDataSource(DS_EquipeUsuario);
     lista->addWidget(DBTVUsuarios, 1);
     usuarios->addWidget(buttonColumn(TabUsuarios, b_adicionaUsuario, QStringLiteral("b_adicionaUsuario"),
@@ -385,7 +388,13 @@ void TF_Equipe_Detalhe::b_adicionaUsuarioClick() {
                         QStringLiteral("AND equ.id_equipe_venda = ") + decimal(chaveEquipe()) + QStringLiteral(")");
     const vx::db::Variant usuario = vx::framework::F_PesquisaGlobal5->Open(
         sql, 1, 1, 1, vx::framework::pgStyle::pgWordSearch, QStringLiteral("Usuário"));
-    if (usuario.isNull()) return;
+    if (usuario.isNull()) {
+        // The list also shows employees who have no user name; picking one adds
+        // nothing, and the user is told why rather than left guessing.
+        if (vx::framework::F_PesquisaGlobal5->rowConfirmed())
+            application().message(MessageKind::Warning, Buttons::Ok, QStringLiteral("Funcionário sem usuário cadastrado."));
+        return;
+    }
     Q_EquipeUsuario->checkBrowseMode();
     Q_EquipeUsuario->insert();
     Q_EquipeUsuario->fieldByName(QStringLiteral("USERNAME")).setValue(usuario);
