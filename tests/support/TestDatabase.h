@@ -55,7 +55,7 @@ private:
 };
 
 // Every row of a statement on `connection`, its values as text joined by `separator`.
-inline QStringList rowsOf(vx::db::sqlite::Connection& connection, const std::string& sql, QChar separator) {
+inline QStringList rowsOf(vx::db::Connection& connection, const std::string& sql, QChar separator) {
     QStringList out;
     for (const auto& row : connection.execute(sql).rows) {
         QStringList values;

@@ -92,13 +92,23 @@ bool endsFromItem(const Node& n) {
            std::any_of(keywords.begin(), keywords.end(), [&n](std::string_view k) { return n.isWord(k); });
 }
 
-// The server wants a name for every inline view of a FROM list; Oracle does not.
-void nameInlineViews(Nodes& nodes, int& counter) {
+// The server wants a name for every inline view of a FROM list; Oracle does
+// not. And a comma of a FROM list becomes CROSS JOIN: the LEFT JOINs that
+// stand for "(+)" follow the list, and their ON conditions may name any
+// table before them, which the server allows across joins but not across commas.
+void shapeFromLists(Nodes& nodes, int& counter) {
     bool inFrom = false;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         Node& n = nodes[i];
+        if (inFrom && n.isOp(",")) {
+            nodes[i] = Node::space();
+            nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                         {Node::word("cross"), Node::space(), Node::word("join"), Node::space()});
+            i += 4;
+            continue;
+        }
         if (n.kind == NodeKind::Group) {
-            nameInlineViews(n.children, counter);
+            shapeFromLists(n.children, counter);
             const std::size_t before = previousSignificant(nodes, i);
             const bool fromItem = before != std::string::npos &&
                                   (nodes[before].isWord("FROM") || nodes[before].isWord("JOIN") ||
@@ -418,7 +428,7 @@ private:
         Nodes nodes = expressions.rewrite(buildTree(tokens));
         rewriteOuterJoins(nodes);
         int inlineViews = 0;
-        nameInlineViews(nodes, inlineViews);
+        shapeFromLists(nodes, inlineViews);
         PgStatement s;
         s.kind = kind;
         s.sql = serialize(nodes);
