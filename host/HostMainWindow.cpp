@@ -88,13 +88,15 @@ void HostMainWindow::closeEvent(QCloseEvent* event) {
     for (const QWidget* w : QApplication::topLevelWidgets())
         othersOpen = othersOpen || (w != this && w->isVisible() && w->isWindow() && !w->isHidden() &&
                                     w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip);
-    if (othersOpen &&
-        QMessageBox::question(this, windowTitle(), QStringLiteral("Há telas abertas. Deseja realmente sair?"),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+    if (othersOpen && QMessageBox::question(this, QApplication::applicationDisplayName(),
+                                            QStringLiteral("Há telas abertas. Deseja realmente sair?"),
+                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
         event->ignore();
         return;
     }
     event->accept();
+    // Closing the host's window quits the host, whatever else is still open.
+    QCoreApplication::quit();
 }
 
 HostFretesScreen& HostMainWindow::freightScreen() {
