@@ -14,6 +14,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace vx::db::postgres {
@@ -357,7 +358,12 @@ PgConnection::PgConnection(const Options& options) {
         throw EDatabaseError("ORA-01017: invalid username/password; logon denied (a senha não pode vir no endereço do "
                              "banco de dados: use PGPASSWORD, o arquivo de senhas ou o arquivo de serviços)");
 
-    const std::string timeout = std::to_string(std::max(1, options.connectTimeoutSeconds));
+    // The connect timeout is a setting: PGCONNECT_TIMEOUT or the target's own
+    // connect_timeout, else the caller's (10 s by default).
+    const char* fromEnvironment = std::getenv("PGCONNECT_TIMEOUT");
+    const std::string timeout = fromEnvironment && *fromEnvironment
+                                    ? std::string(fromEnvironment)
+                                    : std::to_string(std::max(1, options.connectTimeoutSeconds));
     // Earlier keywords give way to what the target itself says.
     const char* keywords[] = {"connect_timeout", "fallback_application_name", "dbname", nullptr};
     const char* values[] = {timeout.c_str(), "vorex", options.target.c_str(), nullptr};
