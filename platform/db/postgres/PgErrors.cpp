@@ -93,7 +93,17 @@ std::string oracleMessage(const ServerError& e, const std::string& statement) {
     }
     if (s == "22007" || s == "22008") return "ORA-01861: literal does not match format string";
     if (s == "21000") return "ORA-01427: single-row subquery returns more than one row";
-    if (s == "42P01") return "ORA-00942: table or view does not exist";
+    if (s == "42P01") {
+        // nextval('x') / currval('x') of a sequence that does not exist.
+        const auto q1 = e.message.find('"'), q2 = q1 == std::string::npos ? q1 : e.message.find('"', q1 + 1);
+        if (q2 != std::string::npos) {
+            const std::string name = e.message.substr(q1 + 1, q2 - q1 - 1);
+            if (statement.find("nextval('" + name + "')") != std::string::npos ||
+                statement.find("currval('" + name + "')") != std::string::npos)
+                return "ORA-02289: sequence does not exist";
+        }
+        return "ORA-00942: table or view does not exist";
+    }
     if (s == "42703") {
         std::string name = e.message;
         const auto q1 = name.find('"');
@@ -102,6 +112,8 @@ std::string oracleMessage(const ServerError& e, const std::string& statement) {
         return "ORA-00904: \"" + name + "\": invalid identifier";
     }
     if (s == "42883") {
+        if (e.message.find("timestamp without time zone + timestamp without time zone") != std::string::npos)
+            return "ORA-00975: date + date not allowed";
         if (e.message.find("operator does not exist") != std::string::npos)
             return "ORA-00932: inconsistent datatypes: " + e.message;
         return "ORA-00904: invalid identifier: " + e.message;
