@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     parser.process(qapp);
     try {
         const std::string path = parser.value(QStringLiteral("db")).toStdString();
-        if (!QFileInfo::exists(parser.value(QStringLiteral("db")))) {
+        if (!vx::db::isServerTarget(path) && !QFileInfo::exists(parser.value(QStringLiteral("db")))) {
             std::fprintf(stderr, "vorex-framework-tour: %s does not exist; start the demo host once to create it\n",
                          path.c_str());
             return 1;

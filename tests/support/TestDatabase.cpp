@@ -17,9 +17,6 @@ namespace vx::test {
 
 namespace {
 
-// The logins tests connect as share one password, given to libpq through a
-// password file of the test run (next to the administrator's lines).
-constexpr const char* kTestLoginPassword = "vorex-test-login";
 
 std::string readFile(const char* path) {
     QFile f(QString::fromUtf8(path));
@@ -87,6 +84,8 @@ std::string ensureLogin(vx::db::Connection& admin, const std::string& user) {
     serverSql(admin, "DO $$ BEGIN CREATE ROLE vorex_test_ddl NOLOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $$");
     serverSql(admin, "DO $$ BEGIN CREATE ROLE " + login + " LOGIN INHERIT PASSWORD '" + kTestLoginPassword +
                          "'; EXCEPTION WHEN duplicate_object THEN NULL; END $$");
+    // The demo (scripts/demo --server) may have given the same login its own password and rights.
+    serverSql(admin, "ALTER ROLE " + login + " INHERIT PASSWORD '" + kTestLoginPassword + "'");
     serverSql(admin, "GRANT vorex_user, vorex_test_ddl TO " + login);
     return login;
 }
@@ -165,6 +164,8 @@ TestDatabase::~TestDatabase() {
         // A database left behind is dropped by the next run of the same name; the test's result stands.
     }
 }
+
+std::string TestDatabase::serverTarget(const std::string& login) const { return target(serverDatabase_, login); }
 
 vx::db::sqlite::Connection& TestDatabase::sqliteConnection() {
     auto* c = dynamic_cast<vx::db::sqlite::Connection*>(connection_.get());

@@ -23,6 +23,8 @@ namespace vx::test {
 
 // The role password of test databases (a test setting, not a product secret).
 inline constexpr const char* kTestRolePassword = "TESTROLEPASSWORD0123456789ABC";
+// The password of the server logins tests connect as (also a test setting).
+inline constexpr const char* kTestLoginPassword = "vorex-test-login";
 
 class TestDatabase {
 public:
@@ -42,6 +44,9 @@ public:
     void exec(const std::string& script);
     // A second connection to the same database.
     std::shared_ptr<vx::db::Connection> openAnother(const std::string& user = "DEMO") const;
+
+    // Server engine: the connection string of this test's database for `login`.
+    std::string serverTarget(const std::string& login) const;
 
     static std::string schemaScript();
     // Whether this test program runs on the server engine.

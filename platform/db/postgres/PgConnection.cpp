@@ -37,6 +37,11 @@ std::string lower(std::string s) {
     return s;
 }
 
+std::string upperName(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+    return s;
+}
+
 bool plainName(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
 }
@@ -625,16 +630,45 @@ void PgConnection::runBlock(const PgStatement& b, const std::vector<Variant>& va
 
 void PgConnection::setRole(const PgStatement& s) {
     if (!plainName(s.name)) throw EDatabaseError("ORA-01924: role '" + s.name + "' not granted or does not exist");
-    // The password travels as a parameter, never in a statement text the server might log.
-    ResultPtr check(PQexecParams(conn_, "SELECT vorex.vx_enable_role($1, $2)", 2, nullptr,
-                                 std::array<const char*, 2>{s.name.c_str(), s.password.c_str()}.data(), nullptr,
-                                 nullptr, 0));
-    if (PQresultStatus(check.get()) != PGRES_TUPLES_OK) fail(check.get(), "SET ROLE");
-    ResultPtr set(PQexec(conn_, ("SET ROLE " + lower(s.name)).c_str()));
-    if (PQresultStatus(set.get()) != PGRES_COMMAND_OK) {
-        if (PQstatus(conn_) == CONNECTION_BAD) failConnection();
-        throw EDatabaseError("ORA-01924: role '" + s.name + "' not granted or does not exist");
+    // The check, the SET ROLE and the taking back of the grant an office login
+    // gets for it are one transaction: the grant is never seen outside it.
+    const bool own = PQtransactionStatus(conn_) == PQTRANS_IDLE;
+    if (own) exec("BEGIN");
+    try {
+        // The password travels as a parameter, never in a statement text the server might log.
+        ResultPtr check(PQexecParams(conn_, "SELECT vorex.vx_enable_role($1, $2)", 2, nullptr,
+                                     std::array<const char*, 2>{s.name.c_str(), s.password.c_str()}.data(), nullptr,
+                                     nullptr, 0));
+        if (PQresultStatus(check.get()) != PGRES_TUPLES_OK) fail(check.get(), "SET ROLE");
+        ResultPtr set(PQexec(conn_, ("SET ROLE " + lower(s.name)).c_str()));
+        if (PQresultStatus(set.get()) != PGRES_COMMAND_OK) {
+            if (PQstatus(conn_) == CONNECTION_BAD) failConnection();
+            throw EDatabaseError("ORA-01924: role '" + s.name + "' not granted or does not exist");
+        }
+        const std::string role = s.name;
+        scalarText("SELECT vorex.vx_enable_role_end($1)::text", {role});
+        if (own) exec("COMMIT");
+    } catch (...) {
+        if (own && PQstatus(conn_) == CONNECTION_OK) ResultPtr(PQexec(conn_, "ROLLBACK"));
+        throw;
     }
+}
+
+void PgConnection::createLogin(const std::string& name, const std::string& password) {
+    const std::string login = lower(name);
+    if (login.empty() || !std::isalpha(static_cast<unsigned char>(login[0])) || !plainName(login) || login.size() > 30)
+        throw EDatabaseError("ORA-01935: missing user or role name");
+    if (password.empty()) throw EDatabaseError("ORA-00988: missing or invalid password(s)");
+    completeCursors();
+    // Only the password's verifier reaches the server, never the password.
+    char* verifier = PQencryptPasswordConn(conn_, password.c_str(), login.c_str(), nullptr);
+    if (!verifier) throw EDatabaseError(connectionLostMessage(PQerrorMessage(conn_)));
+    std::string quoted;
+    for (const char* p = verifier; *p; ++p) quoted += *p == '\'' ? std::string("''") : std::string(1, *p);
+    PQfreemem(verifier);
+    if (!scalarText("SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = $1", {login}).empty())
+        throw EDatabaseError("ORA-01920: user name '" + upperName(login) + "' conflicts with another user or role name");
+    exec("CREATE ROLE " + login + " LOGIN NOINHERIT PASSWORD '" + quoted + "' IN ROLE vorex_login");
 }
 
 void PgConnection::createRole(const PgStatement& s) {

@@ -75,6 +75,11 @@ public:
     // (administration: logins, databases). Throws its ORA- failure.
     void runServerStatement(const std::string& sql) { completeCursors(); exec(sql); }
 
+    // Makes a login of the office: it connects with `password` and may enable
+    // the application's role with that role's own password, nothing more.
+    // The password never reaches the server (only its verifier does).
+    void createLogin(const std::string& name, const std::string& password);
+
     // Asks the server to cancel the statement running on this connection
     // (from another thread).
     void cancel();
