@@ -7,7 +7,8 @@
 
 #include "dbserver/Database.h"
 #include "dbserver/DemoData.h"
-#include "platform/db/sqlite/Connection.h"
+#include "platform/Exception.h"
+#include "platform/db/Connection.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -64,8 +65,9 @@ std::optional<Arguments> parseArguments(const QCoreApplication& app)
         "The role password comes from the settings file ([Database] RolePassword) or from the environment\n"
         "variable VOREX_ROLE_PASSWORD; it is needed only when the file is created."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
-    const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("Database file to create or fill (required)."),
-                                QStringLiteral("FILE"));
+    const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("Database to create or fill (required): a file, or a server as a postgresql:// URI or "
+                                               "a connection string (the password from PGPASSWORD or the password file)."),
+                                QStringLiteral("FILE|URI"));
     const QCommandLineOption scale(QStringLiteral("scale"),
                                    QStringLiteral("Multiplies the bulk rows, 1 to 1000 (default 1)."),
                                    QStringLiteral("N"), QStringLiteral("1"));
@@ -124,7 +126,7 @@ std::string rolePassword(const Arguments& a)
     return password;
 }
 
-void printSummary(vx::db::sqlite::Connection& c, const std::string& path)
+void printSummary(vx::db::Connection& c, const std::string& path)
 {
     constexpr std::array<const char*, 18> tables = {
         "VOREX_FIS.EMPRESA",
@@ -163,26 +165,37 @@ int run(const QCoreApplication& app)
     const Arguments& a = *parsed;
 
     std::error_code ec;
-    const bool exists = std::filesystem::exists(a.database, ec);
-    if (ec)
-        throw std::runtime_error("cannot check the database file " + a.database + ": " + ec.message());
+    const bool server = vx::db::isServerTarget(a.database);
+    bool exists = false;
+    if (server) {
+        // A server database is the application's already, or empty (created here), or refused.
+        try {
+            vx::db::openConnection({a.database, "VOREX", false});
+            exists = true;
+        } catch (const vx::EDatabaseFileError&) {
+            exists = false;
+        }
+    } else {
+        exists = std::filesystem::exists(a.database, ec);
+        if (ec)
+            throw std::runtime_error("cannot check the database file " + a.database + ": " + ec.message());
+    }
 
     if (!exists) {
         vx::dbserver::createDatabase(a.database, rolePassword(a));
-        std::cout << "Created " << a.database << " with the application schema.\n";
+        std::cout << "Created " << (server ? std::string("the database on the server") : a.database)
+                  << " with the application schema.\n";
     }
 
     try {
-        vx::db::sqlite::Connection::Options options;
-        options.path = a.database;
-        options.userName = "VOREX";
-        vx::db::sqlite::Connection connection(options);
-        vx::dbserver::generateDemoData(connection, a.demo);
-        printSummary(connection, a.database);
+        const auto connection = vx::db::openConnection({a.database, "VOREX", false});
+        vx::dbserver::generateDemoData(*connection, a.demo);
+        printSummary(*connection, connection->path());
     } catch (...) {
-        // A database made by this run holds nothing yet: take it away so
-        // that the next run starts clean.
-        if (!exists) {
+        // A database file made by this run holds nothing yet: take it away so
+        // that the next run starts clean. On a server the demo data's own
+        // transaction was rolled back: the schema stays, empty.
+        if (!exists && !server) {
             for (const char* suffix : {"", "-journal", "-wal", "-shm", "-seq"})
                 std::filesystem::remove(a.database + suffix, ec);
         }
