@@ -343,6 +343,52 @@ TEST(Transactions, HostTransactionIsSharedAndCommittedWithOurs) {
               "JUNTO");
 }
 
+// Each statement fails on a row after others it already changed; inside the
+// session's transaction it must undo exactly its own work, as on Oracle.
+TEST(Transactions, FailingStatementUndoesOnlyItself) {
+    struct Case {
+        const char* reason;
+        const char* statement;
+        const char* error;  // start of the message
+        const char* untouched;  // counts rows the statement would have changed: must stay 0
+    };
+    const Case cases[] = {
+        {"a key repeated by the last row of an INSERT ... SELECT",
+         "INSERT INTO VOREX_FIN.GRUPO_REGIAO_VENDA (ID_GRUPO_REGIAO_VENDA, DESCRICAO) "
+         "SELECT CASE WHEN CODIGO_REPRESENTANTE = 31 THEN 1 ELSE CODIGO_REPRESENTANTE + 100 END, NOME_FANTASIA "
+         "FROM VOREX_FIN.REPRESENTANTE ORDER BY CODIGO_REPRESENTANTE",
+         "ORA-00001", "SELECT COUNT(*) FROM VOREX_FIN.GRUPO_REGIAO_VENDA WHERE ID_GRUPO_REGIAO_VENDA > 100"},
+        {"a text that is no number, met on the last row of an UPDATE",
+         "UPDATE VOREX_FIN.REPRESENTANTE SET FONE = TO_CHAR(TO_NUMBER(CASE WHEN CODIGO_REPRESENTANTE = 31 "
+         "THEN 'x' ELSE '5' END))",
+         "ORA-01722", "SELECT COUNT(*) FROM VOREX_FIN.REPRESENTANTE WHERE FONE = '5'"},
+        {"a mandatory column emptied on the last row of an UPDATE",
+         "UPDATE VOREX_FIN.REPRESENTANTE SET NOME_FANTASIA = 'Z', RAZAO_SOCIAL = CASE WHEN CODIGO_REPRESENTANTE = 31 "
+         "THEN NULL ELSE 'Z' END",
+         "ORA-01407", "SELECT COUNT(*) FROM VOREX_FIN.REPRESENTANTE WHERE NOME_FANTASIA = 'Z'"},
+        {"a block whose second statement fails",
+         "BEGIN\n"
+         "  INSERT INTO VOREX_FIN.GRUPO_REGIAO_VENDA (ID_GRUPO_REGIAO_VENDA, DESCRICAO) VALUES (3, 'Leste');\n"
+         "  INSERT INTO VOREX_FIN.GRUPO_REGIAO_VENDA (ID_GRUPO_REGIAO_VENDA, DESCRICAO) VALUES (1, 'Repetido');\n"
+         "END;",
+         "ORA-00001", "SELECT COUNT(*) FROM VOREX_FIN.GRUPO_REGIAO_VENDA WHERE ID_GRUPO_REGIAO_VENDA = 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        SalesFixture fx;
+        auto& conn = fx.connection();
+        conn.startTransaction();
+        conn.execute("INSERT INTO VOREX_FIN.GRUPO_REGIAO_VENDA (ID_GRUPO_REGIAO_VENDA, DESCRICAO) VALUES (2, 'Norte')");
+        EXPECT_TRUE(errorOf([&] { conn.execute(c.statement); }).startsWith(c.error));
+        EXPECT_EQ(fx.scalar(c.untouched), 0);
+        // The transaction goes on with the earlier statement's work, and can still be undone.
+        EXPECT_TRUE(conn.inTransaction());
+        EXPECT_EQ(fx.scalar("SELECT COUNT(*) FROM VOREX_FIN.GRUPO_REGIAO_VENDA WHERE ID_GRUPO_REGIAO_VENDA = 2"), 1);
+        conn.rollback();
+        EXPECT_EQ(fx.scalar("SELECT COUNT(*) FROM VOREX_FIN.GRUPO_REGIAO_VENDA"), 1);
+    }
+}
+
 TEST(Sequences, ValuesAreNeverGivenBackByRollback) {
     SalesFixture fx;
     auto& c = fx.connection();
