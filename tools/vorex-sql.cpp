@@ -2,14 +2,17 @@
 // database file through the same data layer the application uses.
 //
 //   vorex-sql --db FILE [--user NAME] [--param NAME=VALUE]... [--nparam NAME=NUMBER]...
-//             [-e STATEMENT | script on standard input]
+//             [--rollback-at-end] [-e STATEMENT | script on standard input]
 //
 // Rows come out as a tab-separated table with a header; errors as their
-// ORA- text on standard error, with a non-zero exit.
+// ORA- text on standard error, with a non-zero exit. Changes are kept in one
+// transaction until COMMIT or ROLLBACK, as administrators know it from
+// Oracle's command-line client (see ScriptTransaction).
 
 #include "platform/Exception.h"
 #include "platform/db/Tsv.h"
 #include "platform/db/Connection.h"
+#include "tools/ScriptTransaction.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -29,7 +32,7 @@ using vx::db::ResultSet;
 void usage(std::FILE* out) {
     std::fputs(
         "Usage: vorex-sql --db FILE [--user NAME] [--param NAME=VALUE]... [--nparam NAME=NUMBER]...\n"
-        "                 [-e STATEMENT]\n"
+        "                 [--rollback-at-end] [-e STATEMENT]\n"
         "Runs statements of the application's SQL dialect on FILE.\n"
         "  --db FILE          the application database file; it must exist (this tool never makes\n"
         "                     one), and a file that cannot be written is opened read-only\n"
@@ -42,6 +45,14 @@ void usage(std::FILE* out) {
         "  -e STATEMENT       runs one statement; without it a script is read from standard input:\n"
         "                     statements end with ';' at the end of a line, and a BEGIN ... END; block\n"
         "                     ends with a line holding only '/'\n"
+        "  --rollback-at-end  rolls back what is not committed when the statements end (by default\n"
+        "                     it is committed)\n"
+        "Changes are kept in one transaction from the first INSERT, UPDATE, DELETE, MERGE or block\n"
+        "until COMMIT or ROLLBACK; CREATE, ALTER, DROP, TRUNCATE, GRANT and REVOKE commit what came\n"
+        "before and themselves. A statement that fails undoes only its own work, is reported and ends\n"
+        "the run (exit 1); what is not committed then is committed, or rolled back with\n"
+        "--rollback-at-end. A script line SET AUTOCOMMIT ON (or OFF) commits after every statement\n"
+        "from there on (or stops doing so).\n"
         "Rows are printed as a tab-separated table with a header line.\n",
         out);
 }
@@ -69,12 +80,45 @@ bool splitAssignment(const std::string& arg, std::string& name, std::string& val
     return true;
 }
 
+// Runs the statements in one session; the first failure ends the run, and
+// what is still open is then ended as `atEnd` says.
+int run(Connection& connection, const std::vector<std::string>& statements, const std::vector<BoundParam>& params,
+        vx::tools::ScriptTransaction::AtEnd atEnd) {
+    vx::tools::ScriptTransaction session(connection, atEnd);
+    int status = 0;
+    try {
+        bool first = true;
+        for (const std::string& text : statements) {
+            if (const auto autocommit = vx::tools::autocommitCommand(text)) {
+                session.setAutocommit(*autocommit);
+                continue;
+            }
+            const ResultSet rs = session.run(text, params);
+            if (rs.columns.empty()) continue;
+            if (!first) std::cout << '\n';
+            first = false;
+            print(rs);
+        }
+    } catch (const vx::Exception& e) {
+        std::cerr << e.message().toStdString() << "\n";
+        status = 1;
+    }
+    try {
+        session.finish();
+    } catch (const vx::Exception& e) {
+        std::cerr << e.message().toStdString() << "\n";
+        status = 1;
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::string db, user = "DEMO", statement;
     bool haveStatement = false;
+    auto atEnd = vx::tools::ScriptTransaction::AtEnd::Commit;
     std::vector<BoundParam> params;
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -93,6 +137,8 @@ int main(int argc, char** argv) {
             db = next();
         } else if (a == "--user") {
             user = next();
+        } else if (a == "--rollback-at-end") {
+            atEnd = vx::tools::ScriptTransaction::AtEnd::Rollback;
         } else if (a == "-e") {
             statement = next();
             haveStatement = true;
@@ -123,22 +169,9 @@ int main(int argc, char** argv) {
         usage(stderr);
         return 2;
     }
+    std::shared_ptr<Connection> connection;
     try {
-        const auto opened = vx::db::openConnection({db, user, false});
-        Connection& connection = *opened;
-        if (connection.readOnly()) std::cerr << "vorex-sql: " << db << " is read-only: opened for reading only\n";
-        if (haveStatement) {
-            print(connection.execute(statement, params));
-        } else {
-            const std::string script((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-            bool first = true;
-            connection.executeScript(script, params, [&](const std::string&, const ResultSet& rs) {
-                if (rs.columns.empty()) return;
-                if (!first) std::cout << '\n';
-                first = false;
-                print(rs);
-            });
-        }
+        connection = vx::db::openConnection({db, user, false});
     } catch (const vx::EDatabaseFileError& e) {
         std::cerr << "vorex-sql: " << e.message().toStdString() << "\n";
         return 1;
@@ -146,5 +179,15 @@ int main(int argc, char** argv) {
         std::cerr << e.message().toStdString() << "\n";
         return 1;
     }
-    return 0;
+    if (connection->readOnly()) std::cerr << "vorex-sql: " << db << " is read-only: opened for reading only\n";
+    std::vector<std::string> statements;
+    if (haveStatement) {
+        statements.push_back(statement);
+    } else {
+        const std::string script((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+        statements = Connection::splitScript(script, [](const std::string& line) {
+            return vx::tools::autocommitCommand(line).has_value();
+        });
+    }
+    return run(*connection, statements, params, atEnd);
 }

@@ -59,7 +59,8 @@ ResultSet Connection::execute(const std::string& oracleText, const std::vector<B
     return out;
 }
 
-std::vector<std::string> Connection::splitScript(const std::string& script) {
+std::vector<std::string> Connection::splitScript(const std::string& script,
+                                                 const std::function<bool(const std::string&)>& isClientCommand) {
     std::vector<std::string> out;
     std::string current;
     bool slashTerminated = false;
@@ -79,6 +80,10 @@ std::vector<std::string> Connection::splitScript(const std::string& script) {
         const std::string tl = trim(line);
         if (trim(current).empty()) {
             if (tl.empty() || tl.rfind("--", 0) == 0) continue;
+            if (isClientCommand && isClientCommand(tl)) {
+                out.push_back(trim(tl.back() == ';' ? tl.substr(0, tl.size() - 1) : tl));
+                continue;
+            }
             const std::string head = upper(tl);
             slashTerminated = head.rfind("BEGIN", 0) == 0 || head.rfind("DECLARE", 0) == 0 ||
                               head.rfind("CREATE OR REPLACE FUNCTION", 0) == 0 ||

@@ -131,8 +131,12 @@ public:
     // `onResult` (optional) receives each statement's result.
     void executeScript(const std::string& script, const std::vector<BoundParam>& params = {},
                        const std::function<void(const std::string& stmt, const ResultSet&)>& onResult = {});
-    // Splits a script into statement texts (the rules above).
-    static std::vector<std::string> splitScript(const std::string& script);
+    // Splits a script into statement texts (the rules above). A line at the
+    // start of a statement for which `isClientCommand` holds is a command of
+    // the program reading the script: it comes out alone, trimmed and without
+    // a final ';', whether or not it has one.
+    static std::vector<std::string> splitScript(const std::string& script,
+                                                const std::function<bool(const std::string& line)>& isClientCommand = {});
 
     // Transactions (the connection's own state; shared by every attached component).
     virtual bool inTransaction() const = 0;

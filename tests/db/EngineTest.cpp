@@ -389,6 +389,27 @@ TEST(Transactions, FailingStatementUndoesOnlyItself) {
     }
 }
 
+// A reading program's own commands are whole lines between statements; the
+// same words inside a statement or a block are the statement's.
+TEST(Scripts, ClientCommandLinesComeOutAloneOnlyBetweenStatements) {
+    const auto isCommand = [](const std::string& line) { return line.rfind("PAUSE", 0) == 0; };
+    const std::string script = "PAUSE one\n"
+                               "SELECT 1\n"
+                               "PAUSE inside\n"
+                               "FROM DUAL;\n"
+                               "  PAUSE two;  \n"
+                               "BEGIN\n"
+                               "PAUSE in block;\n"
+                               "END;\n"
+                               "/\n"
+                               "PAUSE three";
+    const std::vector<std::string> expected = {"PAUSE one", "SELECT 1\nPAUSE inside\nFROM DUAL", "PAUSE two",
+                                               "BEGIN\nPAUSE in block;\nEND;", "PAUSE three"};
+    EXPECT_EQ(Connection::splitScript(script, isCommand), expected);
+    // Without the predicate nothing changes: the first line joins the statement after it.
+    EXPECT_EQ(Connection::splitScript(script).front(), "PAUSE one\nSELECT 1\nPAUSE inside\nFROM DUAL");
+}
+
 TEST(Sequences, ValuesAreNeverGivenBackByRollback) {
     SalesFixture fx;
     auto& c = fx.connection();
