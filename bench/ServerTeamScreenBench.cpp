@@ -4,6 +4,7 @@
 // size. Needs VOREX_BENCH_SERVER ("host=127.0.0.1 port=N", the local server
 // of scripts/pg-server) and PGPASSFILE with its administrator's password.
 #include "bench/RatioReporter.h"
+#include "bench/TeamScreenPaint.h"
 #include "data/ModuleApplication.h"
 #include "dbserver/Database.h"
 #include "platform/db/Database.h"
@@ -63,17 +64,7 @@ struct ServerTeams {
 
 ServerTeams* teams = nullptr;
 
-void BM_Screen_OpenToFirstPaint(benchmark::State& state) {
-    auto& app = vx::data::moduleApplication();
-    for (auto _ : state) {
-        auto* form = app.createForm<vx::sales::TF_Equipe>();
-        form->show();
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(form->grab());  // the painted rows
-        delete form;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the detail form goes too
-    }
-}
+void BM_Screen_OpenToFirstPaint(benchmark::State& state) { vx::bench::openTeamScreenToFirstPaint(state); }
 
 // The screen's statement as the server reads it.
 const char* kRawTeams =
@@ -83,13 +74,7 @@ const char* kRawTeams =
 // The first screenful as raw libpq reads it (one row at a time, the rest
 // cancelled), in a plain model painted by a plain table view of the screen's size.
 void BM_RawLibpqPainted_FirstScreenful(benchmark::State& state) {
-    QSize size;
-    {
-        auto* form = vx::data::moduleApplication().createForm<vx::sales::TF_Equipe>();
-        size = form->size();
-        delete form;
-        QApplication::processEvents();
-    }
+    const QSize size = vx::bench::teamScreenSize();
     PGconn* pg = PQconnectdb(teams->target.c_str());
     for (auto _ : state) {
         QStandardItemModel model;
