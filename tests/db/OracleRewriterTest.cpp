@@ -28,9 +28,9 @@ private:
     };
 };
 
-Translation run(const std::string& text) {
+Translation run(const std::string& text, TextOrigin origin = TextOrigin::User) {
     const RoutineSet catalog;
-    return translate(text, catalog);
+    return translate(text, catalog, origin);
 }
 
 // gtest parameter names allow only letters, digits and '_'.
@@ -515,7 +515,8 @@ class ReadsRoutineDefinition : public testing::TestWithParam<RoutineCase> {};
 
 TEST_P(ReadsRoutineDefinition, BodyAsWritten) {
     const RoutineCase& c = GetParam();
-    const Translation t = run(c.text);
+    // The schema's own routines, as the schema set-up reads them.
+    const Translation t = run(c.text, TextOrigin::Layer);
     EXPECT_EQ(t.kind, Kind::CreateRoutine);
     EXPECT_EQ(t.routineKind, c.routineKind);
     EXPECT_EQ(t.name, c.routineName);

@@ -1006,10 +1006,35 @@ std::string logicalTableName(const std::string& physicalName) {
     return physicalName.substr(0, sep) + "." + physicalName.substr(sep + schemaSeparator.size());
 }
 
-Translation translate(const std::string& oracleText, const Catalog& catalog) {
+namespace {
+
+// The layer's dictionary and SQL helpers are named VX_..., the engine's own
+// tables and functions SQLITE_...: none of them is an object of the
+// application. A name is checked in every form SQLite would read as that
+// object: unquoted or quoted, alone or as any part of a dotted name.
+void refuseInternalNames(const std::vector<Token>& tokens) {
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (t.kind != TokenKind::Word && t.kind != TokenKind::QuotedIdent) continue;
+        const std::string name = toUpperAscii(unquote(t));
+        if (name.rfind("VX_", 0) != 0 && name.rfind("SQLITE_", 0) != 0) continue;
+        std::size_t next = i + 1;
+        while (next < tokens.size() && !tokens[next].significant()) ++next;
+        const bool call = next < tokens.size() && tokens[next].isOp("(");
+        const bool table = name == "VX_ROLE" || name == "VX_ROUTINE" || name == "VX_SEQUENCE" ||
+                           name == "VX_SEQUENCE_VALUE" || name.rfind("SQLITE_", 0) == 0;
+        if (call && !table) throw invalidIdentifier(name);
+        throw RewriteError{942, "ORA-00942: table or view does not exist"};
+    }
+}
+
+}  // namespace
+
+Translation translate(const std::string& oracleText, const Catalog& catalog, TextOrigin origin) {
     // SQLite would stop reading at a NUL: what follows it must never be cut off silently.
     if (oracleText.find('\0') != std::string::npos) throw invalidCharacter();
     const std::vector<Token> tokens = tokenize(oracleText, LexMode::Strict);
+    if (origin == TextOrigin::User) refuseInternalNames(tokens);
     StatementTranslator translator(oracleText, catalog);
     return translator.statement(tokens);
 }
