@@ -127,8 +127,6 @@ QString fileProblemMessage(const vx::EDatabaseFileError& e) {
         return denied ? QStringLiteral("Sem permissão para criar o arquivo %1 nesta pasta.").arg(path)
                       : QStringLiteral("Não foi possível criar o arquivo %1.").arg(path);
     case Problem::NotADatabase: return QStringLiteral("%1 não é um banco de dados Vorex.").arg(path);
-    case Problem::Damaged:
-        return QStringLiteral("O banco de dados %1 está danificado ou foi alterado e não pode ser usado.").arg(path);
     }
     return e.message();
 }

@@ -49,7 +49,6 @@ public:
         Unreadable,     // the file cannot be read (`detail` says why)
         Unwritable,     // a new file cannot be made in its folder
         NotADatabase,   // not an application database: another file, empty, or unfinished
-        Damaged,        // an application database whose own dictionary is missing or altered (`detail`)
     };
     // `systemError`: the errno value behind the problem, 0 when there is none.
     EDatabaseFileError(Problem problem, const std::string& path, const std::string& detail = {}, int systemError = 0);

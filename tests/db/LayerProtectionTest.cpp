@@ -163,7 +163,7 @@ TEST_P(TamperedFile, IsRefusedNotRecreated) {
         db.openAnother("DEMO");
         FAIL() << "the altered file was opened";
     } catch (const vx::EDatabaseFileError& e) {
-        EXPECT_EQ(e.problem(), vx::EDatabaseFileError::Problem::Damaged);
+        EXPECT_EQ(e.problem(), vx::EDatabaseFileError::Problem::NotADatabase);
     }
     // Nothing was made again behind the refusal.
     sqlite3_stmt* stmt = nullptr;

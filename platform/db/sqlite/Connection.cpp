@@ -303,9 +303,10 @@ void Connection::checkDictionary() {
     }
     sqlite3_finalize(stmt);
     if (!foreign.empty())
-        throw EDatabaseFileError(EDatabaseFileError::Problem::Damaged, path_, "unexpected " + foreign);
+        throw EDatabaseFileError(EDatabaseFileError::Problem::NotADatabase, path_, "unexpected " + foreign);
     for (const char* t : kDictionaryTables) {
-        if (!tables.count(t)) throw EDatabaseFileError(EDatabaseFileError::Problem::Damaged, path_, std::string("missing table ") + t);
+        if (!tables.count(t))
+            throw EDatabaseFileError(EDatabaseFileError::Problem::NotADatabase, path_, std::string("missing table ") + t);
     }
 }
 
