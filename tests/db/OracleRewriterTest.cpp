@@ -150,12 +150,12 @@ INSTANTIATE_TEST_SUITE_P(
                 {}},
         SqlCase{"DecodeNestedWithParametersAndNull",
                 "select decode(:x, null, 0, decode(:y, 1, nvl(:x, 2))) v from dual",
-                "SELECT (CASE WHEN (?1) IS (NULL) THEN (0) ELSE ((CASE WHEN (?2) IS (1) THEN (NVL(?1, 2)) END)) "
+                "SELECT (CASE WHEN (?1) IS (NULL) THEN (0) ELSE (CASE WHEN (?2) IS (1) THEN (NVL(?1, 2)) END) "
                 "END) V FROM DUAL",
                 {"x", "y"}},
         SqlCase{"DecodeArgumentHoldingSubqueryAndCommas",
                 "select decode((select max(id) from vorex.t), substr(:s, 1, 2), 'x') from dual",
-                "SELECT (CASE WHEN ((SELECT MAX(ID) FROM VOREX__T T)) IS (SUBSTR(?1, 1, 2)) THEN ('x') END) "
+                "SELECT (CASE WHEN (SELECT MAX(ID) FROM VOREX__T T) IS (SUBSTR(?1, 1, 2)) THEN ('x') END) "
                 "AS \"DECODE((SELECTMAX(ID)FROMVOREX.T),SUBSTR(:S,1,2),'X')\" FROM DUAL",
                 {"s"}},
         SqlCase{"DeleteWithoutFrom",
