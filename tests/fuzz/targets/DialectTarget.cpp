@@ -1,40 +1,64 @@
-// libFuzzer target for the Oracle dialect: every input is one statement text,
-// translated and run on a database built from the application's schema. The
-// run must end in rows or an ORA- error: never a crash, a leak or undefined
-// behaviour (built with AddressSanitizer and UBSan by tests/fuzz/run).
+// The Oracle dialect (rewriter and execution): every input is one statement
+// text, with a value bound to each of its parameters, run on a fresh copy of
+// a database built once from the application's schema, so that nothing an
+// input commits (DDL, COMMIT inside a block) reaches the next one.
+#include "FuzzTargets.h"
+
 #include "platform/Exception.h"
 #include "platform/db/sqlite/Connection.h"
 
-#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
-#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+namespace vx::fuzz {
+
 namespace {
 
-vx::db::sqlite::Connection& connection() {
-    static std::unique_ptr<vx::db::sqlite::Connection> conn = [] {
-        auto c = std::make_unique<vx::db::sqlite::Connection>(
-            vx::db::sqlite::Connection::Options{":memory:", "FUZZ", true});
+using vx::db::sqlite::Connection;
+
+// The schema's database, made once per process: the template every input copies.
+struct Template {
+    QTemporaryDir dir;
+    QString path;
+    QString work;
+    Template() {
+        if (!dir.isValid()) std::abort();
+        path = dir.filePath(QStringLiteral("template.db"));
+        work = dir.filePath(QStringLiteral("input.db"));
         QFile schema(QStringLiteral(VOREX_SCHEMA_SQL));
         if (!schema.open(QIODevice::ReadOnly)) std::abort();
-        c->createSchema(schema.readAll().toStdString(), "fuzz-role-password");
-        c->execute("BEGIN VOREX.SET_NLS_PARAMETERS; END;");
-        return c;
-    }();
-    return *conn;
+        Connection c(Connection::Options{path.toStdString(), "FUZZ", true});
+        c.createSchema(schema.readAll().toStdString(), "fuzz-role-password");
+    }
+    // A fresh copy for one input; what the last input left beside it goes first.
+    void renew() const {
+        for (const char* side : {"", "-wal", "-shm", "-seq", "-seq-wal", "-seq-shm", "-locks", "-locks-wal", "-locks-shm"})
+            QFile::remove(work + QLatin1String(side));
+        if (!QFile::copy(path, work)) std::abort();
+        QFile::copy(path + QStringLiteral("-seq"), work + QStringLiteral("-seq"));
+    }
+};
+
+const Template& databaseTemplate() {
+    static const Template t;
+    return t;
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > 64 * 1024) return 0;
+void dialect(const std::uint8_t* data, std::size_t size) {
+    if (size > 64 * 1024) return;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    auto& c = connection();
+    const Template& t = databaseTemplate();
+    t.renew();
+    Connection c(Connection::Options{t.work.toStdString(), "FUZZ", false});
     try {
+        c.execute("BEGIN VOREX.SET_NLS_PARAMETERS; END;");
         // Parameters of the text get a value each, alternating kinds.
         std::vector<vx::db::sqlite::BoundParam> params;
         int k = 0;
@@ -47,8 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const vx::Exception&) {
         // An ORA- error: the expected outcome of most inputs.
     }
-    // Each input starts from the same data.
-    c.rollback();
-    c.clearTranslationCache();
-    return 0;
 }
+
+}  // namespace vx::fuzz
