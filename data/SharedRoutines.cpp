@@ -16,13 +16,6 @@ std::unique_ptr<Query> newQuery(const QStringList& lines, const QString& alias) 
 }
 
 namespace {
-// Upper case of the letters a to z only; accented letters stay as they are.
-QString upperAsciiOnly(QString s) {
-    for (QChar& c : s)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 32);
-    return s;
-}
-
 // Blanks and control characters at both ends.
 QString trimControls(const QString& s) {
     qsizetype b = 0, e = s.size();
@@ -37,7 +30,9 @@ QString GetNomeEmpresa(double codigoEmpresa) {
     auto q = newQuery({QStringLiteral("select RAZAO_SOCIAL NOME from VOREX_FIS.EMPRESA WHERE Codigo_Empresa=:empresa")});
     q->paramByName(QStringLiteral("empresa")).setAsFloat(codigoEmpresa);
     q->open();
-    const QString name = upperAsciiOnly(q->fieldByName(QStringLiteral("NOME")).asString());
+    // Every letter in capitals, accented ones too ("AGROPECUÁRIA"): a name
+    // printed with its accented letters left small reads as a misprint.
+    const QString name = q->fieldByName(QStringLiteral("NOME")).asString().toUpper();
     q->close();
     return name;
 }

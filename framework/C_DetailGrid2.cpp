@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -48,6 +49,7 @@ TF_DetailGrid2::TF_DetailGrid2(QWidget* parent, const QString& formName) : QDial
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(535, 245);
+    vx::ui::centreOnShow(*this, vx::ui::Placement::OwnerCentre);  // every opening, not only the first
     setModal(true);
 
     auto* layout = new QVBoxLayout(this);  // Qt parent ownership (as every component below)

@@ -7,9 +7,9 @@
 #include "framework/U_Listagem.h"
 #include "framework/U_Listagem5.h"
 #include "platform/ui/HourglassCursor.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -22,7 +22,7 @@ const QString kOrderMarker = QStringLiteral("/* Clausula ORDER BY */");
 TF_EntryGrid2::TF_EntryGrid2(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("F_EntryGrid2"));
     resize(630, 341);
-    if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+    vx::ui::centreOnShow(*this, vx::ui::Placement::ScreenCentre);
 
     auto* root = new QVBoxLayout(this);  // Qt parent ownership
     root->setContentsMargins(0, 0, 0, 0);

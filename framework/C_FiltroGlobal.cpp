@@ -2,12 +2,15 @@
 
 #include "data/ModuleApplication.h"
 #include "platform/Exception.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -44,6 +47,7 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Filtro"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(477, 348);
+    vx::ui::centreOnShow(*this, vx::ui::Placement::OwnerCentre);
 
     auto* root = new QVBoxLayout(this);  // Qt parent ownership
     root->setContentsMargins(0, 0, 0, 0);
@@ -360,11 +364,29 @@ QString TF_FiltroGlobal::Filtro(vx::db::Query* MainTable, bool Oculto) {
         if (!chosen.contains(name) && !chosen.contains(name + QStringLiteral(" desc"))) ListFieldOrder->addItem(name);
     }
     StrWhere = MemoWhere->toPlainText();
+    fitFieldLists();
     if (Oculto) {
         B_OKClick();
         return ResultCommand;
     }
     return exec() == QDialog::Accepted ? ResultCommand : MTable->sqlText();
+}
+
+void TF_FiltroGlobal::fitFieldLists() {
+    const QFontMetrics metrics(ListFieldWhere->font());
+    int widest = 0;
+    for (const QString& name : MTable->fieldNames())
+        widest = std::max(widest, metrics.horizontalAdvance(name + QStringLiteral(" desc")));
+    for (QListWidget* list : {ListFieldWhere, ListFieldOrder, ListFieldOrderSelect}) {
+        // The item's own margins, the frame, and room for a vertical scroll bar.
+        const int margins = 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 8;
+        list->setMinimumWidth(widest + margins + 2 * list->frameWidth() +
+                              list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
+    }
+    // The layouts measure the wider lists now, not at the next event.
+    for (QWidget* w : {static_cast<QWidget*>(TabSheet1), static_cast<QWidget*>(TabSheet2), static_cast<QWidget*>(this)})
+        w->layout()->invalidate();
+    setFixedSize(std::max(477, minimumSizeHint().width()), 348);
 }
 
 void TF_FiltroGlobal::B_OKClick() {

@@ -73,6 +73,9 @@ private:
     QString formatValue(const QString& value) const;
     void addOperator(const QString& name, const QString& caption, const QString& hint, int row, int column,
                      std::function<void()> action);
+    // Makes the field lists as wide as their longest name (descending included),
+    // widening the dialog beyond its design width when they need it.
+    void fitFieldLists();
     QWidget* operators_;
 
     vx::db::Query* MTable = nullptr;

@@ -1,6 +1,7 @@
 #include "framework/C_Global_Form5.h"
 
 #include "framework/ToolBarPanel.h"
+#include "platform/ui/WindowPlacement.h"
 
 namespace vx::framework {
 
@@ -10,6 +11,7 @@ TF_Global_Form5::TF_Global_Form5(QWidget* owner) : QDialog(owner) {
     // Single border: a fixed size until a derived form makes it sizeable.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     resize(398, 210);
+    vx::ui::centreOnShow(*this, vx::ui::Placement::OwnerCentre);
 
     auto* column = new QVBoxLayout(this);  // Qt parent ownership
     column->setContentsMargins(0, 0, 0, 0);

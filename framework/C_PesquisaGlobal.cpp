@@ -3,6 +3,7 @@
 #include "data/ModuleApplication.h"
 #include "platform/Exception.h"
 #include "platform/ui/HourglassCursor.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QGridLayout>
 
@@ -47,6 +48,7 @@ void SortGridByColumn(vx::ui::DBGrid* grid, const QString& fieldName) {
 
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : LookupDialog(parent, QStringLiteral("F_PesquisaGlobal")) {
     resize(520, 360);
+    vx::ui::centreOnShow(*this, vx::ui::Placement::OwnerCentre);
     Panel1 = new QWidget(this);  // Qt parent ownership (as every component below)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     auto* grid = new QGridLayout(Panel1);
@@ -108,7 +110,7 @@ vx::db::Variant TF_PesquisaGlobal::Open() {
     else DBGrid1->setFocus();
 
     vx::db::Variant result;
-    if (exec() == QDialog::Accepted) {
+    if (execFittingTheRows() == QDialog::Accepted) {
         Results.clear();
         for (int i = 1; i <= Query->fieldCount(); ++i) Results.push_back(columnValue(i));
         result = columnValue(ResultField);

@@ -1,6 +1,7 @@
 #include "framework/C_PesquisaGlobal2.h"
 
 #include "platform/ui/HourglassCursor.h"
+#include "platform/ui/WindowPlacement.h"
 
 namespace vx::framework {
 
@@ -8,6 +9,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
     : FieldSearchLookup(parent, QStringLiteral("F_PesquisaGlobal2"),
                         {{"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"}, false, false}) {
     resize(560, 380);
+    vx::ui::centreOnShow(*this, vx::ui::Placement::OwnerCentre);
 }
 
 vx::db::Variant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
@@ -17,7 +19,7 @@ vx::db::Variant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, in
     showSearchControls(words);
     if (words) fillFieldList(DefaultField, DefaultOperator);
     vx::db::Variant result;
-    if (exec() == QDialog::Accepted) result = columnValue(ResultField);
+    if (execFittingTheRows() == QDialog::Accepted) result = columnValue(ResultField);
     Query->close();
     return result;
 }

@@ -13,6 +13,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
 vx::db::Variant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                          pgStyle Style, const QString& OrderField) {
     wordSearchMode_ = false;
+    rowConfirmed_ = false;
     openStatement(lookup::wrappedStatement(SQL, OrderField));
     const bool words = Style == pgStyle::pgWordSearch;
     showSearchControls(words);
@@ -27,7 +28,10 @@ vx::db::Variant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, in
         wordSearchMode_ = true;
     }
     vx::db::Variant result;
-    if (exec() == QDialog::Accepted) result = columnValue(ResultField);
+    if (execFittingTheRows() == QDialog::Accepted) {
+        rowConfirmed_ = Query->active() && !Query->isEmpty();
+        result = columnValue(ResultField);
+    }
     Query->close();
     return result;
 }

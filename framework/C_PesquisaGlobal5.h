@@ -21,12 +21,18 @@ public:
     // The value of column ResultField of the row the user confirms; null on cancel.
     vx::db::Variant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
                          const QString& OrderField = {});
+    // Whether the last Open ended with a row confirmed: tells a confirmed row
+    // whose value is null from a cancel, which both give null.
+    bool rowConfirmed() const { return rowConfirmed_; }
     void B_LocalizaClick();
 
 protected:
     void search() override { B_LocalizaClick(); }
     void afterQueryOpen() override;
     void showEvent(QShowEvent* event) override;
+
+private:
+    bool rowConfirmed_ = false;
 };
 
 // The module-wide instance (created by the start-up block, freed by LibExit).

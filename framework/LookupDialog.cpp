@@ -2,8 +2,12 @@
 
 #include "data/ModuleApplication.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace vx::framework {
 
@@ -37,6 +41,9 @@ LookupDialog::LookupDialog(QWidget* parent, const QString& formName) : QDialog(p
     DBGrid1->setShowGrid(true);
     DBGrid1->verticalHeader()->setVisible(true);  // the row indicator
     DBGrid1->horizontalHeader()->setSectionsMovable(false);
+    // The caller's statement decides the columns: they share the dialog's
+    // width by their contents, and no title is cut.
+    DBGrid1->setFitColumnsToWidth(true);
     layout_->addWidget(DBGrid1, 1);
 
     PopupMenu1 = new QMenu(this);
@@ -114,6 +121,16 @@ QVariant LookupDialog::toQVariant(const vx::db::Variant& v) {
 vx::db::Variant LookupDialog::columnValue(int position) const {
     if (!Query->active() || Query->isEmpty() || position < 1 || position > Query->fieldCount()) return {};
     return Query->field(position - 1).value();
+}
+
+int LookupDialog::execFittingTheRows() {
+    if (designWidth_ == 0) designWidth_ = width();
+    int widest = designWidth_;
+    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+        widest = std::max(designWidth_, s->availableGeometry().width() * 9 / 10);
+    // The grid spans the dialog: its preferred width is the dialog's.
+    resize(std::clamp(grid() == DBGrid1 ? DBGrid1->preferredWidth() : designWidth_, designWidth_, widest), height());
+    return exec();
 }
 
 void LookupDialog::searchAndFocusGrid() {

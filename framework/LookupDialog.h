@@ -71,8 +71,14 @@ protected:
     static vx::ui::Application& application();
     // Runs the search from the search box: search, then the grid takes the focus.
     void searchAndFocusGrid();
+    // Shows the dialog modally, first widened from its design width (up to
+    // most of the screen) so that the rows of the caller's statement show whole.
+    int execFittingTheRows();
 
     QVBoxLayout* layout_;
+
+private:
+    int designWidth_ = 0;  // the width the dialog had before its first opening
 };
 
 }  // namespace vx::framework

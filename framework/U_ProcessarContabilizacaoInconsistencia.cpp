@@ -218,8 +218,10 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate() {
 void TF_ProcessarContabilizacaoInconsistencia::FormShow() { TF_Single_Form5::FormShow(); }
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick() {
-    // Straight to the printer, without a preview.
-    vx::report::printToDefaultPrinter(*Relatorio);
+    // Straight to the printer, without a preview; the user learns where it went.
+    const vx::report::PrintDestination destination = vx::report::printToDefaultPrinter(*Relatorio);
+    vx::data::moduleApplication().message(vx::ui::MessageKind::Information, vx::ui::Buttons::Ok,
+                                          vx::report::printedMessage(destination));
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint() {

@@ -80,7 +80,10 @@ FrameParts buildFrame(vx::report::Report& r, const FrameDesign& d) {
     p.label6 = &footerText(*p.footer, ElementKind::Label, QStringLiteral("QRLabel6"), 624, QStringLiteral("Página:"));
     p.sysData2 = &footerText(*p.footer, ElementKind::SysData, QStringLiteral("QRSysData2"), d.pageNumberLeft, QString());
     p.sysData2->sysData = vx::report::SysDataKind::PageNumber;
+    // Right-aligned to the band, not within its own box: the number ends at
+    // the right margin, in portrait and in landscape alike.
     p.sysData2->alignment = Qt::AlignRight;
+    p.sysData2->alignToBand = true;
     return p;
 }
 

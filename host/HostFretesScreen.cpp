@@ -1,6 +1,7 @@
 #include "host/HostFretesScreen.h"
 
 #include "host/FreightQueries.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,6 +26,7 @@ HostFretesScreen::HostFretesScreen(QWidget* parent, const QString& alias, int co
     setWindowTitle(QStringLiteral("Conhecimento de Transportes Rodoviário de Cargas"));
     setWindowFlag(Qt::Window, true);
     resize(960, 560);  // fits a 1024-pixel screen
+    vx::ui::centreOnShow(*this, vx::ui::Placement::OwnerCentre);  // over the main window
 
     Q_Fretes = newHostQuery(this, QStringLiteral("Q_Fretes"), alias, freightListQuery());
     // Money in the user's form: two decimals, grouped thousands ("1.234,50").

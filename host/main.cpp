@@ -13,6 +13,7 @@
 #include "platform/Exception.h"
 #include "platform/db/Variant.h"
 #include "platform/soap/RegistryTools.h"
+#include "platform/ui/QtTranslations.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -41,51 +42,57 @@ int fail(const QString& message, bool gui) {
     return 1;
 }
 
-// Grabs the next modal window (a print preview) to a file and closes it.
-void grabNextModal(vx::host::Tour& tour, const QString& name) {
+// Runs `step` once on the next modal window that `wanted` takes.
+void onNextModal(std::function<bool(QWidget&)> wanted, std::function<void(QWidget&)> step) {
     auto* timer = new QTimer;  // deletes itself below
     timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, [timer, &tour, name] {
+    QObject::connect(timer, &QTimer::timeout, [timer, wanted = std::move(wanted), step = std::move(step)] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
+        if (!modal || !wanted(*modal)) return;
         timer->stop();
         timer->deleteLater();
-        tour.shoot(*modal, name);
-        modal->close();
+        step(*modal);
     });
     timer->start();
 }
 
+bool anyWindow(QWidget&) { return true; }
+
+// Grabs the next modal window (a print preview) to a file and closes it.
+void grabNextModal(vx::host::Tour& tour, const QString& name) {
+    onNextModal(anyWindow, [&tour, name](QWidget& modal) {
+        tour.shoot(modal, name);
+        modal.close();
+    });
+}
+
 // Runs `prepare` on the next modal window, then grabs it to a file and closes it.
 void driveNextModal(vx::host::Tour& tour, const QString& name, std::function<void(QWidget&)> prepare) {
-    auto* timer = new QTimer;  // deletes itself below
-    timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, [timer, &tour, name, prepare = std::move(prepare)] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        timer->stop();
-        timer->deleteLater();
+    onNextModal(anyWindow, [&tour, name, prepare = std::move(prepare)](QWidget& modal) {
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
-        prepare(*modal);
-        tour.shoot(*modal, name);
-        modal->close();
+        prepare(modal);
+        tour.shoot(modal, name);
+        modal.close();
     });
-    timer->start();
+}
+
+// Grabs the next message box (over whatever window is modal now) and answers it.
+void grabNextMessageBox(vx::host::Tour& tour, const QString& name) {
+    onNextModal([](QWidget& w) { return qobject_cast<QMessageBox*>(&w) != nullptr; },
+                [&tour, name](QWidget& box) {
+                    tour.shoot(box, name);
+                    static_cast<QMessageBox&>(box).accept();
+                });
 }
 
 // Grabs the accounting-inconsistency screen, prints its report (to a PDF, the
 // tour having no printer) and keeps the report's first page as a picture.
 void grabInconsistencies(vx::host::Tour& tour) {
-    auto* timer = new QTimer;  // deletes itself below
-    timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, [timer, &tour] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        timer->stop();
-        timer->deleteLater();
-        tour.shoot(*modal, QStringLiteral("05-accounting-inconsistencies"));
+    onNextModal(anyWindow, [&tour](QWidget& modal) {
+        tour.shoot(modal, QStringLiteral("05-accounting-inconsistencies"));
         qputenv("VOREX_REPORT_PDF_DIR", tour.dir().toLocal8Bit());
-        if (auto* print = modal->findChild<QAbstractButton*>(QStringLiteral("B_Imprime"))) print->click();
+        grabNextMessageBox(tour, QStringLiteral("05-accounting-inconsistencies-printed"));
+        if (auto* print = modal.findChild<QAbstractButton*>(QStringLiteral("B_Imprime"))) print->click();
         qunsetenv("VOREX_REPORT_PDF_DIR");
         const QString pdf = QDir(tour.dir()).filePath(QStringLiteral("Relação Inconsistências Contabilização.pdf"));
         const QString page = QDir(tour.dir()).filePath(QStringLiteral("06-accounting-inconsistency-report"));
@@ -93,9 +100,8 @@ void grabInconsistencies(vx::host::Tour& tour) {
                                                            QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                                                            QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, page}) == 0)
             tour.add(page + QStringLiteral(".png"));
-        modal->close();
+        modal.close();
     });
-    timer->start();
 }
 
 template <typename T>
@@ -217,6 +223,8 @@ int main(int argc, char** argv) {
         return usageError(QStringLiteral("cannot open the display for the window"));
     QApplication::setApplicationName(QStringLiteral("vorex-host"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vorex"));
+    // Qt's own texts in the language handed to the module, whatever the system locale.
+    vx::ui::installQtTranslations(vx::ui::interfaceLanguageOf(options->language));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     // Number and date formats of the module and the host.
     const QLocale locale(options->locale);

@@ -3,6 +3,7 @@
 #include "data/U_Datamodule_Library.h"
 #include "framework/U_Erro.h"
 #include "platform/Exception.h"
+#include "platform/ui/QtTranslations.h"
 #include "freight_print/U_Impressao_Frete_CTRC_Castelvo.h"
 #include "freight_print/U_Impressao_Frete_CTRC_Dunmora.h"
 #include "module/ClockCheck.h"
@@ -43,8 +44,11 @@ VOREX_EXPORT void DBSync(std::int32_t /*ignored*/, std::uint32_t hostHandle, std
     db.setHandle(0);
     db.setParamsText(params);
     db.setHandle(hostHandle);
-    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(
-        languageFrom(db.paramValue(QStringLiteral("LANGUAGE"))));
+    const int language = languageFrom(db.paramValue(QStringLiteral("LANGUAGE")));
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(language);
+    // Qt's own texts (standard buttons, file and print dialogs, text menus)
+    // speak the session's language, not the system locale's.
+    vx::ui::installQtTranslations(vx::ui::interfaceLanguageOf(language));
 }
 
 // Frees the shared objects; the host unloads the module next.

@@ -4,9 +4,8 @@
 #include "data/SharedRoutines.h"
 #include "platform/Exception.h"
 #include "platform/ui/FormControls.h"
+#include "platform/ui/WindowPlacement.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace vx::sales {
 
@@ -22,7 +21,7 @@ TF_Equipe_Copia::TF_Equipe_Copia(QWidget* owner) : QDialog(owner) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Tahoma")));
     setFixedSize(546, 176);
-    if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+    vx::ui::centreOnShow(*this, vx::ui::Placement::ScreenCentre);
 
     ToolBar1 = new vx::ui::ToolBar(this);  // Qt parent ownership
     ToolBar1->setGeometry(0, 5, 546, 26);

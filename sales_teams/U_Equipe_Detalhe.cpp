@@ -388,7 +388,13 @@ void TF_Equipe_Detalhe::b_adicionaUsuarioClick() {
                         QStringLiteral("AND equ.id_equipe_venda = ") + decimal(chaveEquipe()) + QStringLiteral(")");
     const vx::db::Variant usuario = vx::framework::F_PesquisaGlobal5->Open(
         sql, 1, 1, 1, vx::framework::pgStyle::pgWordSearch, QStringLiteral("Usuário"));
-    if (usuario.isNull()) return;
+    if (usuario.isNull()) {
+        // The list also shows employees who have no user name; picking one adds
+        // nothing, and the user is told why rather than left guessing.
+        if (vx::framework::F_PesquisaGlobal5->rowConfirmed())
+            application().message(MessageKind::Warning, Buttons::Ok, QStringLiteral("Funcionário sem usuário cadastrado."));
+        return;
+    }
     Q_EquipeUsuario->checkBrowseMode();
     Q_EquipeUsuario->insert();
     Q_EquipeUsuario->fieldByName(QStringLiteral("USERNAME")).setValue(usuario);

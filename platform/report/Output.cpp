@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/QtTranslations.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,28 +129,38 @@ void printLayout(const Layout& layout, QPrinter& printer) {
 
 void printReport(Report& report, QPrinter& printer) { printLayout(layoutReport(report), printer); }
 
-void printToDefaultPrinter(Report& report) {
+PrintDestination printToDefaultPrinter(Report& report) {
     requireGui();
     // Machines without a printer (batch runs, demos) can send reports to PDF files.
     const QString pdfFolder = QString::fromLocal8Bit(qgetenv("VOREX_REPORT_PDF_DIR"));
     if (!pdfFolder.isEmpty()) {
         QString name = report.title.isEmpty() ? report.name : report.title;
         name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
-        exportPdf(report, QDir(pdfFolder).filePath((name.isEmpty() ? QStringLiteral("relatorio") : name) +
-                                                   QStringLiteral(".pdf")));
-        return;
+        const QString path = QDir(pdfFolder).absoluteFilePath((name.isEmpty() ? QStringLiteral("relatorio") : name) +
+                                                              QStringLiteral(".pdf"));
+        exportPdf(report, path);
+        return {PrintDestination::Kind::File, path};
     }
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
         throw Exception(QStringLiteral("Nenhuma impressora está instalada. Instale uma impressora para imprimir o relatório."));
     QPrinter printer(info, QPrinter::HighResolution);
     printReport(report, printer);
+    return {PrintDestination::Kind::Printer, info.printerName()};
+}
+
+QString printedMessage(const PrintDestination& destination) {
+    return destination.kind == PrintDestination::Kind::Printer
+               ? QStringLiteral("Relatório enviado para a impressora \"%1\".").arg(destination.name)
+               : QStringLiteral("Relatório gravado no arquivo %1").arg(destination.name);
 }
 
 bool printWithDialog(const Layout& layout, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(pageLayoutOf(layout));
+    vx::ui::installQtTranslations();  // the dialog's texts in the session's language
     QPrintDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
     dialog.setWindowTitle(QStringLiteral("Imprimir"));
     if (dialog.exec() != QDialog::Accepted) return false;
     printLayout(layout, printer);

@@ -34,10 +34,17 @@ void exportPdf(Report& report, const QString& path);
 // Prints on a set-up printer (any QPrinter: a system printer or a PDF file).
 void printLayout(const Layout& layout, QPrinter& printer);
 void printReport(Report& report, QPrinter& printer);
+// Where a print went: a printer (by its name) or a file (by its path).
+struct PrintDestination {
+    enum class Kind { Printer, File } kind;
+    QString name;
+};
 // Prints on the system's default printer without asking; throws when there is none.
 // With the environment variable VOREX_REPORT_PDF_DIR set, writes "<title>.pdf"
 // into that folder instead (machines without a printer: batch runs, demos).
-void printToDefaultPrinter(Report& report);
+PrintDestination printToDefaultPrinter(Report& report);
+// The sentence that tells the user where a print went.
+QString printedMessage(const PrintDestination& destination);
 // Asks for the printer in Qt's print dialog and prints; false when cancelled.
 bool printWithDialog(const Layout& layout, QWidget* parent);
 // The modal preview. A report that prints nothing shows `emptyReportMessage()`

@@ -1,6 +1,8 @@
 #include "platform/report/PreviewDialog.h"
 
 #include "platform/Exception.h"
+#include "platform/ui/FlowLayout.h"
+#include "platform/ui/QtTranslations.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -41,16 +43,15 @@ QString suggestedName(const QString& title) {
 }  // namespace
 
 QString askPdfFileName(QWidget* parent, const QString& suggested) {
+    vx::ui::installQtTranslations();
     QFileDialog dialog(parent, QStringLiteral("Salvar relatório como PDF"), QDir::home().filePath(suggested));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);  // the labels below are ours, in Portuguese
+    dialog.setObjectName(QStringLiteral("PdfFileDialog"));
+    // Qt's own dialog on every desktop: its labels, columns and places come
+    // from Qt's translations for the session's language.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({QStringLiteral("Arquivo PDF (*.pdf)"), QStringLiteral("Todos os arquivos (*)")});
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Salvar em:"));
-    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nome do arquivo:"));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("&Salvar"));
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
 }
@@ -63,10 +64,23 @@ PreviewDialog::PreviewDialog(std::unique_ptr<LayoutEngine> engine, QWidget* pare
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     resize(900, 700);
 
-    auto* bar = new QHBoxLayout;  // owned by the dialog's layout below
+    // The tool bar: groups of buttons that take a second row rather than cut a
+    // caption when the window is narrow.
+    auto* toolBar = new QWidget(this);  // Qt parent ownership
+    toolBar->setObjectName(QStringLiteral("W_Botoes"));
+    auto* flow = new vx::ui::FlowLayout(toolBar, 12);  // Qt parent ownership
+    flow->setContentsMargins(0, 0, 0, 0);
+    auto group = [toolBar, flow] {
+        auto* g = new QWidget(toolBar);  // Qt parent ownership
+        auto* row = new QHBoxLayout(g);  // Qt parent ownership
+        row->setContentsMargins(0, 0, 0, 0);
+        flow->addWidget(g);
+        return row;
+    };
+    QHBoxLayout* bar = group();
     auto* save = button(this, "B_SalvarPdf", QStringLiteral("Salvar &PDF"), bar);
     auto* printButton = button(this, "B_Imprimir", QStringLiteral("&Imprimir"), bar);
-    bar->addSpacing(12);
+    bar = group();
     first_ = button(this, "B_Primeira", QStringLiteral("|<"), bar);
     previous_ = button(this, "B_Anterior", QStringLiteral("<"), bar);
     pageLabel_ = new QLabel(this);  // Qt parent ownership
@@ -74,11 +88,11 @@ PreviewDialog::PreviewDialog(std::unique_ptr<LayoutEngine> engine, QWidget* pare
     bar->addWidget(pageLabel_);
     next_ = button(this, "B_Proxima", QStringLiteral(">"), bar);
     last_ = button(this, "B_Ultima", QStringLiteral(">|"), bar);
-    bar->addSpacing(12);
+    bar = group();
     auto* whole = button(this, "B_AjustarPagina", QStringLiteral("Página inteira"), bar);
     auto* width = button(this, "B_AjustarLargura", QStringLiteral("Largura da página"), bar);
     auto* actual = button(this, "B_Zoom100", QStringLiteral("100 %"), bar);
-    bar->addStretch(1);
+    bar = group();
     auto* close = button(this, "B_Fechar", QStringLiteral("&Fechar"), bar);
 
     scroll_ = new QScrollArea(this);  // Qt parent ownership
@@ -92,7 +106,7 @@ PreviewDialog::PreviewDialog(std::unique_ptr<LayoutEngine> engine, QWidget* pare
     status_->setObjectName(QStringLiteral("L_Status"));
 
     auto* column = new QVBoxLayout(this);  // Qt parent ownership
-    column->addLayout(bar);
+    column->addWidget(toolBar);
     column->addWidget(scroll_, 1);
     column->addWidget(status_);
 

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -71,6 +72,49 @@ void DBGrid::applyColumnLayout() {
         if (cols[i].width > 0) setColumnWidth(static_cast<int>(i), cols[i].width);
         setColumnHidden(static_cast<int>(i), !cols[i].visible);
     }
+    if (!fitter_) return;
+    // A new statement: its columns are fitted anew. The same fields again (a
+    // search, a sort) keep the widths the user is looking at.
+    QStringList fields;
+    for (int c = 0; c < columns_.columnCount(); ++c) fields << columnFieldName(c);
+    if (fields == fittedFields_) return;
+    fittedFields_ = fields;
+    fitter_->fit();
+}
+
+void DBGrid::setFitColumnsToWidth(bool on) {
+    if (on == fitColumnsToWidth()) return;
+    if (on) {
+        horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+        fitter_ = new ColumnFitter(*this, [this] { return columnNeeds(); });  // Qt parent ownership
+        fittedFields_.clear();
+        applyColumnLayout();
+    } else {
+        fitter_->setParent(nullptr);
+        fitter_->deleteLater();
+        fitter_ = nullptr;
+    }
+}
+
+int DBGrid::preferredWidth() const {
+    const std::vector<ColumnNeed> needs = columnNeeds();
+    int width = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (verticalHeader()->isVisible()) width += verticalHeader()->sizeHint().width();
+    for (std::size_t c = 0; c < needs.size(); ++c)
+        if (!isColumnHidden(static_cast<int>(c))) width += std::max(needs[c].width, needs[c].minimum);
+    return width;
+}
+
+std::vector<ColumnNeed> DBGrid::columnNeeds() const {
+    std::vector<ColumnNeed> needs;
+    const auto& cols = columns_.columns();
+    for (int c = 0; c < columns_.columnCount(); ++c) {
+        const int designed = c < static_cast<int>(cols.size()) ? cols[static_cast<std::size_t>(c)].width : 0;
+        const int header = headerWidth(*this, c);
+        if (designed > 0) needs.push_back({designed, header, true});
+        else needs.push_back({std::max(header, contentsWidth(*this, c)), header, false});
+    }
+    return needs;
 }
 
 void DBGrid::setColumnVisible(int column, bool visible) {
@@ -171,6 +215,7 @@ void DBGrid::syncToCursor() {
 void DBGrid::showEvent(QShowEvent* event) {
     TableView::showEvent(event);
     if (syncPending_) syncToCursor();
+    if (fitter_) fitter_->fit();  // the rows of this showing
 }
 
 void DBGrid::keyPressEvent(QKeyEvent* event) {

@@ -6,6 +6,7 @@
 // double clicks for the form. Enter moves to the next column.
 
 #include "platform/db/Query.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/GridColumnsModel.h"
 #include "platform/ui/TableView.h"
@@ -43,6 +44,15 @@ public:
     std::vector<vx::db::Bookmark> selectedBookmarks() const;
     void selectBookmarks(const std::vector<vx::db::Bookmark>& marks);
 
+    // Columns without a width of their own share the grid's width by their
+    // contents, each at least as wide as its header's caption; refitted for a
+    // new set of fields, at each showing and when the grid is resized.
+    void setFitColumnsToWidth(bool on);
+    bool fitColumnsToWidth() const { return fitter_ != nullptr; }
+    // The width at which every shown column has its designed width or shows
+    // its contents whole: columns, indicator, frame and a vertical scroll bar.
+    int preferredWidth() const;
+
     // A read-only grid never edits its cells.
     void setReadOnly(bool on);
     bool readOnly() const { return readOnly_; }
@@ -67,6 +77,7 @@ private:
     void bind();
     void currentRowChanged(const QModelIndex& current);
     void applyColumnLayout();
+    std::vector<ColumnNeed> columnNeeds() const;
 
     GridColumnsModel columns_;
     QPointer<DataSource> source_;
@@ -76,6 +87,8 @@ private:
     bool indicator_ = false;
     bool syncing_ = false;
     bool syncPending_ = false;
+    ColumnFitter* fitter_ = nullptr;  // a child of the grid
+    QStringList fittedFields_;        // the fields the columns were last fitted for
 };
 
 }  // namespace vx::ui

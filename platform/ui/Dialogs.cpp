@@ -1,5 +1,7 @@
 #include "platform/ui/Dialogs.h"
 
+#include "platform/ui/QtTranslations.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -7,6 +9,7 @@
 namespace vx::ui {
 
 Answer QtDialogs::messageBox(MessageKind kind, Buttons buttons, const QString& text) {
+    installQtTranslations();  // the standard buttons in the session's language
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(QApplication::applicationDisplayName());
     box.setText(text);
@@ -30,10 +33,15 @@ Answer QtDialogs::messageBox(MessageKind kind, Buttons buttons, const QString& t
 }
 
 std::optional<QString> QtDialogs::inputBox(const QString& caption, const QString& prompt, const QString& value) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, value, &ok);
-    if (!ok) return std::nullopt;
-    return text;
+    installQtTranslations();  // OK, Cancel and the text's menu in the session's language
+    QInputDialog box(QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("InputBox"));
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setTextValue(value);
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return box.textValue();
 }
 
 Answer ScriptedDialogs::messageBox(MessageKind kind, Buttons buttons, const QString& text) {

@@ -189,6 +189,7 @@ void cxGridDBTableView::applyLayout() {
         view_->setColumnWidth(static_cast<int>(i), items_[i].width);
         view_->setColumnHidden(static_cast<int>(i), !items_[i].visible);
     }
+    if (fitter_) fitter_->fit();
     const bool anySummary =
         std::any_of(items_.begin(), items_.end(), [](const cxGridColumn& c) { return c.footerKind != SummaryKind::None; });
     if (anySummary && !footer_->isVisibleTo(this)) footer_->setVisible(true);
@@ -208,10 +209,32 @@ void cxGridDBTableView::setReadOnly(bool on) {
 
 void cxGridDBTableView::applyOptions() {
     if (!view_) return;  // the table takes them when it is built
-    view_->horizontalHeader()->setSectionResizeMode(autoWidth_ ? QHeaderView::Stretch : QHeaderView::Interactive);
+    view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    if (autoWidth_ && !fitter_) {
+        fitter_ = new ColumnFitter(*view_, [this] { return columnNeeds(); });  // Qt parent ownership
+        fitter_->fit();
+    } else if (!autoWidth_ && fitter_) {
+        fitter_->setParent(nullptr);
+        fitter_->deleteLater();
+        fitter_ = nullptr;
+        for (std::size_t i = 0; i < items_.size(); ++i) view_->setColumnWidth(static_cast<int>(i), items_[i].width);
+    }
     view_->setEditTriggers(readOnly_ ? QAbstractItemView::NoEditTriggers
                                      : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                            QAbstractItemView::AnyKeyPressed);
+}
+
+std::vector<ColumnNeed> cxGridDBTableView::columnNeeds() const {
+    const bool someTakeTheRest =
+        std::any_of(items_.begin(), items_.end(), [](const cxGridColumn& c) { return c.visible && c.width <= 0; });
+    std::vector<ColumnNeed> needs;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const int column = static_cast<int>(i);
+        const int header = headerWidth(*view_, column);
+        if (items_[i].width > 0) needs.push_back({items_[i].width, header, someTakeTheRest});
+        else needs.push_back({std::max(header, contentsWidth(*view_, column)), header, false});
+    }
+    return needs;
 }
 
 void cxGridDBTableView::setFooterVisible(bool on) { footer_->setVisible(on); }

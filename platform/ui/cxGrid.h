@@ -5,6 +5,7 @@
 // checked and unchecked values, and a hook that colours cells. There is no
 // group-by box.
 
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/GridColumnsModel.h"
 
@@ -53,7 +54,10 @@ public:
     const cxGridColumn& item(int i) const { return items_.at(static_cast<std::size_t>(i)); }
     void refreshItems();
 
-    // Columns share the view's width instead of scrolling.
+    // Columns share the view's width instead of scrolling: items of width 0
+    // take the rest (by their contents) while the others keep their widths;
+    // without such an item every item grows or shrinks with the view in
+    // proportion to its width. No header is ever cut.
     void setColumnAutoWidth(bool on);
     // Read-only (the default): no cell opens an editor; check-box items still toggle.
     void setReadOnly(bool on);
@@ -84,8 +88,10 @@ private:
     void applyOptions();  // auto width, read-only
     static GridColumn gridColumn(const cxGridColumn& item);
     QTableView* ensureView();
+    std::vector<ColumnNeed> columnNeeds() const;
 
     QTableView* view_ = nullptr;
+    ColumnFitter* fitter_ = nullptr;  // a child of the table, while the columns share its width
     bool autoWidth_ = false;
     bool readOnly_ = true;
     GridColumnsModel columns_;

@@ -114,12 +114,23 @@ TEST_F(ModuleFixture, SetEmpresaChangesTheSessionCompany) {
     EXPECT_EQ(GetEmpresa(), 2);
 }
 
-TEST_F(ModuleFixture, CompanyNameUpperCasesPlainLettersOnly) {
+TEST_F(ModuleFixture, CompanyNameUpperCasesEveryLetterAndLeavesTheStoredNameAlone) {
+    db_.exec(R"SQL(
+INSERT INTO VOREX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (3, 'Agropecuária Campo Verde Ltda');
+INSERT INTO VOREX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (4, 'Comércio São João & Cia. nº 2 - ç, ã, õ, ü');
+)SQL");
     attach();
-    EXPECT_EQ(GetNomeEmpresa(0), "<Todas>");
-    EXPECT_EQ(GetNomeEmpresa(-1), "<Todas>");
-    EXPECT_EQ(GetNomeEmpresa(99), "");
-    EXPECT_EQ(GetNomeEmpresa(1), QString::fromUtf8("TRANSPORTES áGEIS DO SUL LTDA"));
+    const std::pair<double, const char*> cases[] = {
+        {0, "<Todas>"},
+        {-1, "<Todas>"},
+        {99, ""},
+        {1, "TRANSPORTES ÁGEIS DO SUL LTDA"},
+        {3, "AGROPECUÁRIA CAMPO VERDE LTDA"},
+        {4, "COMÉRCIO SÃO JOÃO & CIA. Nº 2 - Ç, Ã, Õ, Ü"},
+    };
+    for (const auto& [code, name] : cases) EXPECT_EQ(GetNomeEmpresa(code), QString::fromUtf8(name)) << code;
+    EXPECT_EQ(db_.connection().execute("select razao_social from vorex_fis.empresa where codigo_empresa = 3").rows[0][0].toString(),
+              QString::fromUtf8("Agropecuária Campo Verde Ltda"));
 }
 
 TEST_F(ModuleFixture, LogoLoadsPngAndBmpAndIsNoneWithoutOne) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QScrollBar>
 #include <QToolButton>
 
 using vx::framework::TF_FiltroGlobal;
@@ -202,4 +204,30 @@ TEST(FilterDialog, ACriterionTheDatabaseRejectsShowsTheFilterErrorAndKeepsTheDia
         EXPECT_THROW(f.dialog.Filtro(f.q.get(), true), vx::EAbort);  // hidden mode ends the caller
         EXPECT_EQ(f.fx.scalar("SELECT COUNT(*) FROM VOREX_VEN.EQUIPE_VENDA"), 3);
     }
+}
+
+TEST(FilterDialog, EveryFieldNameShowsWholeInItsList) {
+    FilterFixture f;
+    f.dialog.setOrderCommaText(QStringLiteral("\"CODIGO_EQUIPE_VENDA desc\""));
+    f.dialog.Filtro(f.q.get(), true);  // fills and fits the lists again, the sort entry included
+    f.dialog.show();
+    for (QWidget* page : {f.dialog.TabSheet1, f.dialog.TabSheet2}) {
+        f.dialog.PageControl1->setCurrentWidget(page);
+        QApplication::processEvents();
+        for (QListWidget* list : {f.dialog.ListFieldWhere, f.dialog.ListFieldOrder, f.dialog.ListFieldOrderSelect}) {
+            if (!list->isVisible()) continue;
+            SCOPED_TRACE(list->objectName().toStdString());
+            EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+            for (int i = 0; i < list->count(); ++i) {
+                const QString text = list->item(i)->text();
+                // The text with the item's own margins fits the list's inside.
+                EXPECT_LE(list->fontMetrics().horizontalAdvance(text) + 6, list->viewport()->width()) << text.toStdString();
+            }
+        }
+    }
+    // The design width, or wider when the names need it; the height as designed.
+    EXPECT_GE(f.dialog.width(), 477);
+    EXPECT_EQ(f.dialog.height(), 348);
+    EXPECT_EQ(f.dialog.minimumWidth(), f.dialog.maximumWidth());
+    f.dialog.hide();
 }

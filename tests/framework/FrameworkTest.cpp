@@ -306,7 +306,13 @@ TEST_F(FrameworkFixture, InconsistencyScreenGridFooterAndPrintedReport) {
     qputenv("VOREX_REPORT_PDF_DIR", dir.path().toLocal8Bit());
     form->B_Imprime->click();
     qunsetenv("VOREX_REPORT_PDF_DIR");
-    EXPECT_TRUE(boxes_->shown().empty());
+    // The user learns where the report went.
+    ASSERT_EQ(boxes_->shown().size(), 1u);
+    EXPECT_EQ(boxes_->shown()[0].kind, vx::ui::MessageKind::Information);
+    EXPECT_EQ(boxes_->shown()[0].buttons, vx::ui::Buttons::Ok);
+    EXPECT_EQ(boxes_->shown()[0].text,
+              QStringLiteral("Relatório gravado no arquivo ") +
+                  dir.filePath(QStringLiteral("Relação Inconsistências Contabilização.pdf")));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {dir.filePath(QStringLiteral("Relação Inconsistências Contabilização.pdf")),
                                              QStringLiteral("-")});

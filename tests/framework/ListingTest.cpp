@@ -4,6 +4,7 @@
 #include "framework/ListingPreview.h"
 #include "framework/U_Listagem.h"
 #include "framework/U_Listagem5.h"
+#include "platform/report/Fonts.h"
 #include "platform/report/Layout.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,47 @@ TEST(Listing, OneColumnTooWideTurnsThePageAndADroppedColumnLetsANarrowerOneIn) {
     EXPECT_EQ(fields, (QStringList{QStringLiteral("CODIGO_EQUIPE_VENDA"), QStringLiteral("DESCRICAO"),
                                    QStringLiteral("ID_EQUIPE_VENDA")}));
     EXPECT_EQ(f.lefts(*r.DetailBand1), (std::vector<double>{1, 311, 741}));
+}
+
+TEST(Listing, ThePageNumberEndsAtTheRightMarginInEitherOrientation) {
+    struct Case {
+        const char* name;
+        std::initializer_list<std::pair<const char*, int>> columns;
+        vx::report::Orientation orientation;
+    };
+    const Case cases[] = {
+        {"portrait", {{"CODIGO_EQUIPE_VENDA", 80}, {"DESCRICAO", 200}}, vx::report::Orientation::Portrait},
+        {"landscape", {{"CODIGO_EQUIPE_VENDA", 300}, {"DESCRICAO", 600}}, vx::report::Orientation::Landscape},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridFixture f;
+        f.columns(c.columns);
+        TF_Listagem r;
+        r.CriaRelatorio(f.grid);
+        TF_Listagem5 r5;
+        r5.CriaRelatorio(f.grid);
+        for (vx::report::Report* report : {&r.QuickRep1, &r5.QuickRep1}) {
+            SCOPED_TRACE(report->name.toStdString());
+            EXPECT_EQ(report->page.orientation, c.orientation);
+            const vx::report::Layout pages = vx::report::layoutReport(*report);
+            ASSERT_GE(pages.pageCount(), 1);
+            const vx::report::PlacedBand* footer = pages.pages[0].band(QStringLiteral("QRBand4"));
+            ASSERT_NE(footer, nullptr);
+            const vx::report::PlacedElement* number = footer->element(QStringLiteral("QRSysData2"));
+            const vx::report::PlacedElement* label = footer->element(QStringLiteral("QRLabel6"));
+            ASSERT_NE(number, nullptr);
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(number->text, QStringLiteral("1"));
+            EXPECT_TRUE(number->alignment & Qt::AlignRight);
+            // Its box is the band's: the text ends at the right margin, never past it.
+            EXPECT_DOUBLE_EQ(number->rect.right(), footer->rect.right());
+            EXPECT_DOUBLE_EQ(footer->rect.right(), pages.paperPx.width() - pages.marginsPx.right());
+            // "Página:" stays left of the number.
+            const QFontMetricsF metrics(vx::report::FontCache().font(number->font));
+            EXPECT_LT(label->rect.right(), number->rect.right() - metrics.horizontalAdvance(number->text));
+        }
+    }
 }
 
 TEST(Listing, TheLogoLoadsOnceAndFailuresAreSwallowed) {

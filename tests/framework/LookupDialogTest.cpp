@@ -3,7 +3,9 @@
 #include "framework/C_PesquisaGlobal2.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/FrameworkFixture.h"
+#include "platform/ui/ColumnFit.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QTest>
 
@@ -219,4 +221,49 @@ TEST_F(LookupTest, InjectionCorpusTypedIntoTheSearchBoxChangesNothing) {
     d.Open(kRepresentantes, 1, 2, 1, pgStyle::pgWordSearch);
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral("\n")).toStdString();
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM VOREX_FIN.REPRESENTANTE"), before);
+}
+
+TEST_F(LookupTest, ColumnsShareTheDialogByTheirContentsAndNoTitleIsCut) {
+    db.db.exec("INSERT INTO VOREX_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, NOME_FANTASIA, TIPO_AGENTE) "
+               "VALUES (40, 'Cooperativa Agroindustrial dos Produtores de Grãos e Sementes do Vale do Rio Verde e Região Ltda', 'Coop', 'R');");
+    const QString users = QStringLiteral(
+        "SELECT DISTINCT f.username \"Usuário\", f.nome \"Nome funcionário\" FROM vorex_rh.funcionario f");
+    const QString agents = QStringLiteral(
+        "SELECT R.CODIGO_REPRESENTANTE \"Código\", R.RAZAO_SOCIAL \"Razão Social\" FROM VOREX_FIN.REPRESENTANTE R");
+    struct Case {
+        const QString& sql;
+        bool wider;  // contents that need more than the design width
+    };
+    const Case cases[] = {{users, false}, {agents, true}, {users, false}};
+    TF_PesquisaGlobal2 second(nullptr);
+    TF_PesquisaGlobal5 fifth(nullptr);
+    for (FieldSearchLookup* d : {static_cast<FieldSearchLookup*>(&second), static_cast<FieldSearchLookup*>(&fifth)}) {
+        const int design = d->width();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(d->objectName().toStdString() + (c.wider ? " wide" : " narrow"));
+            whenModal([&](QWidget&) {
+                QApplication::processEvents();
+                vx::ui::DBGrid& grid = *d->DBGrid1;
+                int total = 0;
+                for (int col = 0; col < grid.model()->columnCount(); ++col) {
+                    if (grid.isColumnHidden(col)) continue;
+                    total += grid.columnWidth(col);
+                    EXPECT_GE(grid.columnWidth(col), vx::ui::headerWidth(grid, col)) << col;  // the title whole
+                    if (!c.wider) {
+                        EXPECT_GE(grid.columnWidth(col), vx::ui::contentsWidth(grid, col)) << col;  // the rows whole
+                    }
+                }
+                EXPECT_EQ(total, grid.viewport()->width());  // no empty half
+                if (c.wider) {
+                    EXPECT_GT(d->width(), design);
+                } else {
+                    EXPECT_EQ(d->width(), design);
+                }
+                d->B_Cancela->click();
+            });
+            if (d == &second) second.Open(c.sql, 1, 1, 1, pgStyle::pgWordSearch);
+            else fifth.Open(c.sql, 1, 1, 1, pgStyle::pgWordSearch);
+        }
+    }
+    EXPECT_EQ(modalsSeen, 6);
 }

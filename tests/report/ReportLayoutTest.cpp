@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardItemModel>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -378,6 +379,67 @@ TEST(ReportPreview, FirstPageShowsBeforeTheLastIsLaidOutAndPdfIsSaved) {
     const double whole = preview.zoomFactor();
     preview.setZoom(PreviewDialog::Zoom::PageWidth);
     EXPECT_GE(preview.zoomFactor(), whole);
+}
+
+TEST(ReportPreview, EveryCaptionOfTheToolBarStaysWholeAtAnyWidth) {
+    auto model = rowsModel(40);
+    Report r;
+    frame(r);
+    r.setModel(model.get());
+    PreviewDialog preview(std::make_unique<LayoutEngine>(r));
+    preview.setWindowState(Qt::WindowNoState);
+    preview.show();
+    QList<QWidget*> captions;
+    for (QPushButton* b : preview.findChildren<QPushButton*>()) captions << b;
+    captions << preview.findChild<QLabel*>(QStringLiteral("L_Pagina"));
+    ASSERT_EQ(captions.size(), 11);
+    int rowsAtNarrowest = 0;
+    for (const int width : {1400, 900, 700, 500, 380}) {
+        SCOPED_TRACE(width);
+        preview.resize(width, 600);
+        QApplication::processEvents();
+        EXPECT_LE(preview.width(), std::max(width, preview.minimumSizeHint().width()));
+        QSet<int> rows;
+        for (QWidget* w : captions) {
+            const QRect inWindow(w->mapTo(&preview, QPoint(0, 0)), w->size());
+            // Whole: as wide as its caption asks and inside the window.
+            EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+            EXPECT_TRUE(preview.rect().contains(inWindow)) << w->objectName().toStdString();
+            rows.insert(w->parentWidget()->y());  // the group of buttons it sits in
+        }
+        // The page itself keeps most of the window.
+        const auto* page = preview.findChild<QWidget*>(QStringLiteral("W_Pagina"));
+        EXPECT_GT(page->height(), preview.height() / 2);
+        if (width == 1400) {
+            EXPECT_EQ(rows.size(), 1);
+        }
+        rowsAtNarrowest = static_cast<int>(rows.size());
+    }
+    EXPECT_GE(rowsAtNarrowest, 2);  // a narrow window takes a second row
+}
+
+TEST(ReportPrint, TheMessageSaysWhereThePrintWent) {
+    const std::pair<PrintDestination, const char*> cases[] = {
+        {{PrintDestination::Kind::Printer, QStringLiteral("HP_LaserJet_Financeiro")},
+         "Relatório enviado para a impressora \"HP_LaserJet_Financeiro\"."},
+        {{PrintDestination::Kind::File, QStringLiteral("/home/ana/relatorios/Inconsistências.pdf")},
+         "Relatório gravado no arquivo /home/ana/relatorios/Inconsistências.pdf"},
+    };
+    for (const auto& [destination, text] : cases) EXPECT_EQ(printedMessage(destination), QString::fromUtf8(text));
+}
+
+TEST(ReportPrint, WithoutAPrinterTheFolderForPdfFilesTakesThePrint) {
+    auto model = rowsModel(3);
+    Report r;
+    frame(r);
+    r.setModel(model.get());
+    QTemporaryDir dir;
+    qputenv("VOREX_REPORT_PDF_DIR", dir.path().toLocal8Bit());
+    const PrintDestination destination = printToDefaultPrinter(r);
+    qunsetenv("VOREX_REPORT_PDF_DIR");
+    EXPECT_EQ(destination.kind, PrintDestination::Kind::File);
+    EXPECT_EQ(destination.name, dir.filePath(QStringLiteral("Teste.pdf")));
+    EXPECT_GT(QFileInfo(destination.name).size(), 1000);
 }
 
 TEST(ReportLayout, ImagesStretchIntoTheirBoxAndDisabledElementsStayOut) {

@@ -6,8 +6,11 @@
 #include "sales_teams/U_Equipe_Copia.h"
 #include "sales_teams/U_Equipe_Detalhe.h"
 #include "sales_teams_export/ModalDriver.h"
+#include "platform/ui/ColumnFit.h"
+#include "platform/ui/cxGrid.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -246,6 +249,93 @@ TEST_F(Screens, TheUsersGridChangesAUserNameInPlaceAndStoresItAtOnce) {
     form_->B_Altera->click();
     EXPECT_EQ(driver.pending(), 0);
     EXPECT_EQ(seen("select username from vorex_ven.equipe_venda_usuario where id_equipe_venda = 3"), "ZEZE");
+}
+
+TEST_F(Screens, AnEmployeeWithoutAUserNameIsNotAddedAndTheUserIsToldWhy) {
+    struct Case {
+        const char* name;
+        const char* search;  // by the employee's name; empty: cancel the lookup
+        QStringList shown;
+        const char* users;   // users of team 3 afterwards
+    };
+    const Case cases[] = {
+        {"no user name", "MOTORISTA", {QString::fromUtf8("Funcionário sem usuário cadastrado.")}, "1"},
+        {"cancelled", "", {}, "1"},
+        {"with a user name", "ANA", {}, "2"},
+    };
+    open();
+    selectTeam(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes_->clear();
+        ModalDriver driver;
+        driver.when(QStringLiteral("F_Equipe_Detalhe"), [&](QWidget& w) {
+            auto& d = static_cast<vx::sales::TF_Equipe_Detalhe&>(w);
+            driver.when(QStringLiteral("F_PesquisaGlobal5"), [&](QWidget& lookup) {
+                if (!*c.search) {
+                    static_cast<QDialog&>(lookup).reject();
+                    return;
+                }
+                auto* fields = lookup.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+                fields->setCurrentIndex(fields->findText(QString::fromUtf8("Nome funcionário")));
+                auto* search = lookup.findChild<QLineEdit*>(QStringLiteral("Word_Search"));
+                QTest::keyClicks(search, QString::fromUtf8(c.search));
+                QTest::keyClick(search, Qt::Key_Return);  // one row: confirmed at once
+            });
+            d.b_adicionaUsuario->click();
+            d.B_Sair->click();
+        });
+        form_->B_Altera->click();
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(shownTexts(), c.shown);
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(boxes_->shown()[0].kind, MessageKind::Warning);
+        }
+        EXPECT_EQ(seen("select count(*) from vorex_ven.equipe_venda_usuario where id_equipe_venda = 3"), c.users);
+    }
+}
+
+TEST_F(Screens, MembersAndUsersGridsHaveTheirDesignedWidthsAndUseTheWholeGrid) {
+    open();
+    selectTeam(1);
+    ModalDriver driver;
+    driver.when(QStringLiteral("F_Equipe_Detalhe"), [&](QWidget& w) {
+        auto& d = static_cast<vx::sales::TF_Equipe_Detalhe&>(w);
+        struct Grid {
+            vx::ui::cxGridDBTableView* view;
+            int tab;
+            std::vector<int> widths;  // 0: the rest
+        };
+        const Grid grids[] = {
+            {d.DBTVMembros, 0, {50, 0, 181, 115, 109, 100, 235}},  // Cód., Agente, Tipo, Fone, Fax, Celular, E-mail
+            {d.DBTVUsuarios, 1, {433, 241}},                       // in proportion: nothing takes the rest
+        };
+        for (const Grid& g : grids) {
+            d.pgDados->setCurrentIndex(g.tab);
+            QApplication::processEvents();
+            QTableView& table = *g.view->view();
+            SCOPED_TRACE(g.view->objectName().toStdString());
+            ASSERT_EQ(table.model()->columnCount(), static_cast<int>(g.widths.size()));
+            int total = 0;
+            for (std::size_t c = 0; c < g.widths.size(); ++c) {
+                const int column = static_cast<int>(c);
+                total += table.columnWidth(column);
+                EXPECT_GE(table.columnWidth(column), vx::ui::headerWidth(table, column)) << c;  // no title cut
+                if (g.tab == 0 && g.widths[c] > 0) {
+                    EXPECT_EQ(table.columnWidth(column), g.widths[c]) << c;
+                }
+            }
+            EXPECT_EQ(total, table.viewport()->width());
+            if (g.tab == 0) {
+                EXPECT_EQ(table.columnWidth(1), table.viewport()->width() - 790);  // "Agente" takes the rest
+            } else {
+                EXPECT_NEAR(double(table.columnWidth(0)) / table.columnWidth(1), 433.0 / 241.0, 0.02);
+            }
+        }
+        d.B_Sair->click();
+    });
+    form_->B_Altera->click();
+    EXPECT_EQ(driver.pending(), 0);
 }
 
 TEST_F(Screens, DeletingATeamWithMembersShowsTheServersMessageAndDeletesNothing) {
