@@ -165,8 +165,12 @@ void TF_DetailGrid2::undoConsultMode() {
 }
 
 void TF_DetailGrid2::cancelPendingRecord() {
-    if (MainTable && (MainTable->state() == DataSetState::Edit || MainTable->state() == DataSetState::Insert))
-        MainTable->cancel();
+    if (!MainTable) return;
+    if (MainTable->state() == DataSetState::Edit || MainTable->state() == DataSetState::Insert) MainTable->cancel();
+    // A change posted to the cache whose save never reached the database
+    // (the form was closed another way than the prompt): the browse list must
+    // not go on showing it.
+    if (MainTable->cachedUpdates() && MainTable->updatesPending()) Cancela();
 }
 
 void TF_DetailGrid2::showModally() {
@@ -207,6 +211,7 @@ void TF_DetailGrid2::ExcluiRegistro(vx::db::Query& MTable) {
         return;
     MainTable = &MTable;
     vx::db::Database& db = MTable.database();
+    const vx::db::Bookmark record = MTable.bookmark();
     if (!db.inTransaction()) db.startTransaction();
     try {
         MTable.deleteRecord();
@@ -216,6 +221,8 @@ void TF_DetailGrid2::ExcluiRegistro(vx::db::Query& MTable) {
     } catch (...) {
         if (db.inTransaction()) db.rollback();
         Cancela();
+        // The record is back: the cursor goes back to it too.
+        if (MTable.bookmarkValid(record)) MTable.gotoBookmark(record);
         throw;
     }
     MTable.commitUpdates();
@@ -331,14 +338,31 @@ void TF_DetailGrid2::FormActivate() {
 }
 
 void TF_DetailGrid2::FormClose(bool& canClose) {
-    canClose = true;
-    if (!MainTable || NO_Update || !MainTable->cachedUpdates()) return;
-    if (!MainTable->updatesPending() && !vx::data::RegistroAlterado(MainTable)) return;
+    // The form stays open unless a step below lets it go: a failure on the
+    // way (a save that fails) propagates with the form still open.
+    canClose = false;
+    const bool editing =
+        MainTable && (MainTable->state() == DataSetState::Edit || MainTable->state() == DataSetState::Insert);
+    // Text still in the focused control (Esc or the close box pressed without
+    // leaving the field) is a change like any other; a value the field
+    // refuses has been told and keeps the form open.
+    if (editing && !vx::ui::writePendingInput(focusWidget())) return;
+    if (!MainTable || NO_Update || !MainTable->cachedUpdates() ||
+        (!MainTable->updatesPending() && !vx::data::RegistroAlterado(MainTable))) {
+        canClose = true;
+        return;
+    }
     switch (application().message(MessageKind::Confirmation, Buttons::YesNoCancel,
                                   QStringLiteral("Dados alterados. Deseja gravar o registro?"))) {
-    case Answer::Yes: Grava(); break;
-    case Answer::No: Cancela(); break;
-    default: canClose = false; break;
+    case Answer::Yes:
+        Grava();
+        canClose = true;
+        break;
+    case Answer::No:
+        Cancela();
+        canClose = true;
+        break;
+    default: break;
     }
 }
 
@@ -358,11 +382,8 @@ bool TF_DetailGrid2::event(QEvent* event) {
 }
 
 void TF_DetailGrid2::closeEvent(QCloseEvent* event) {
-    bool canClose = true;
-    vx::ui::guarded(application(), [&] {
-        canClose = false;
-        FormClose(canClose);
-    });
+    bool canClose = false;
+    vx::ui::guarded(application(), [&] { FormClose(canClose); });
     if (canClose) event->accept();
     else event->ignore();
 }

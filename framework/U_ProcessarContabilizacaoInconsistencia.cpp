@@ -2,6 +2,7 @@
 
 #include "data/ModuleApplication.h"
 #include "data/SharedRoutines.h"
+#include "framework/DesignFont.h"
 #include "platform/report/Fonts.h"
 #include "platform/report/Output.h"
 
@@ -99,9 +100,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     cxGrid1DBTableView1 = new vx::ui::DBGrid(cxGrid1);  // Qt parent ownership
     cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     cxGrid1DBTableView1->setReadOnly(true);
-    QFont gridFont(vx::report::installedFamily(QStringLiteral("MS Sans Serif")));
-    gridFont.setPixelSize(11);  // 8 points: the column widths are made for it
-    cxGrid1DBTableView1->setFont(gridFont);
+    cxGrid1DBTableView1->setFont(designFont());  // the column widths are made for it
     std::vector<vx::ui::GridColumn> columns;
     for (const ColumnSpec& c : kColumns)
         columns.push_back({QLatin1String(c.field), QString::fromUtf8(c.caption), c.width, Qt::AlignCenter});

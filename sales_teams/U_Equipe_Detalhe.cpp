@@ -2,6 +2,7 @@
 
 #include "data/SharedRoutines.h"
 #include "framework/C_PesquisaGlobal5.h"
+#include "framework/DesignFont.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -203,6 +204,7 @@ TF_Equipe_Detalhe::TF_Equipe_Detalhe(QWidget* parent, vx::ui::DataSource* DS_Equ
         .headerAlignment = Qt::AlignCenter;
     DBTVMembros->createColumn(QStringLiteral("DBTVMembrosE_MAIL"), QStringLiteral("E_MAIL"), QStringLiteral("E-mail"), 235);
     DBTVMembros->setColumnAutoWidth(true);
+    DBTVMembros->setFont(vx::framework::designFont());  // the widths above are made for it
     DBTVMembros->setReadOnly(true);
     DBTVMembros->setDataSource(DS_Equipe_Membro);
     membros->addWidget(DBTVMembros, 1);
@@ -233,6 +235,7 @@ TF_Equipe_Detalhe::TF_Equipe_Detalhe(QWidget* parent, vx::ui::DataSource* DS_Equ
     // Editable in place: the user name as well as the tick; a changed row is
     // posted when the grid leaves it or the form closes, and stored at once (after-post).
     DBTVUsuarios->setReadOnly(false);
+    DBTVUsuarios->setFont(vx::framework::designFont());
     DBTVUsuarios->setDataSource(DS_EquipeUsuario);
     lista->addWidget(DBTVUsuarios, 1);
     usuarios->addWidget(buttonColumn(TabUsuarios, b_adicionaUsuario, QStringLiteral("b_adicionaUsuario"),

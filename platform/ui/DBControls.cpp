@@ -191,4 +191,12 @@ void DBMemo::refresh() {
     refreshing_ = false;
 }
 
+// --- pending input ---------------------------------------------------------------------------
+
+bool writePendingInput(QWidget* focused) {
+    if (auto* edit = dynamic_cast<DBEdit*>(focused)) return edit->updateRecord();
+    if (auto* memo = dynamic_cast<DBMemo*>(focused)) return memo->updateRecord();
+    return true;
+}
+
 }  // namespace vx::ui

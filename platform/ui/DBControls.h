@@ -137,4 +137,11 @@ private:
     bool refreshing_ = false;
 };
 
+// Writes into its field what the data-aware control `focused` holds but has
+// not written yet (text typed since it took the focus): a form that closes or
+// saves while the cursor is still in the field sees the change. True when
+// there was nothing to write or the field took it; a refusal has reached the
+// application's handler and the control keeps the text.
+bool writePendingInput(QWidget* focused);
+
 }  // namespace vx::ui

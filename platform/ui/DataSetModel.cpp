@@ -38,7 +38,9 @@ vx::db::Field* DataSetModel::fieldAt(int column) const {
 int DataSetModel::currentRow() const { return q_ && q_->active() ? q_->recNo() - 1 : -1; }
 
 void DataSetModel::setCurrentRow(int row) {
-    if (!q_ || !q_->active() || row == currentRow()) return;
+    // While a row goes, views move their current row off it; the dataset is
+    // in the middle of deleting its current record and must stay on it.
+    if (!q_ || !q_->active() || removing_ || row == currentRow()) return;
     q_->setRecNo(row + 1);
 }
 
@@ -167,14 +169,21 @@ void DataSetModel::dataSetEvent(vx::db::Query&, DataSetEvent event, vx::db::Fiel
     case DataSetEvent::RowInserted:
         beginInsertRows({}, q_->eventRow(), q_->eventRow());
         endInsertRows();
+        // The views' current row moved down with the rows after the new one:
+        // the cursor, set on the new row next, is then announced to them.
+        if (lastRow_ >= q_->eventRow()) ++lastRow_;
         break;
     case DataSetEvent::RowsFetched:
         beginInsertRows({}, q_->eventRow(), q_->fetchedCount() - 1);
         endInsertRows();
         break;
-    case DataSetEvent::RowDeleting: beginRemoveRows({}, q_->eventRow(), q_->eventRow()); break;
+    case DataSetEvent::RowDeleting:
+        removing_ = true;
+        beginRemoveRows({}, q_->eventRow(), q_->eventRow());
+        break;
     case DataSetEvent::RowDeleted:
         endRemoveRows();
+        removing_ = false;
         lastRow_ = -2;
         followCursor();
         break;

@@ -37,7 +37,8 @@ public:
     vx::db::Field* fieldAt(int column) const;            // null when absent
     // The dataset's current row (0-based), -1 when closed or empty.
     int currentRow() const;
-    // Moves the dataset to `row`; a pending edit is posted first and may fail (throws).
+    // Moves the dataset to `row`; a pending edit is posted first and may fail
+    // (throws). Ignored while a row is being removed.
     void setCurrentRow(int row);
 
     // The rows the dataset has read; a view asks for more as it scrolls.
@@ -73,6 +74,7 @@ private:
 
     vx::db::Query* q_;
     int lastRow_ = -1;
+    bool removing_ = false;  // between RowDeleting and RowDeleted
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> updaters_;
 };
 

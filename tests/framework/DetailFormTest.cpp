@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
+#include "support/QtPrinting.h"
 
 #include <sqlite3.h>
 
@@ -95,6 +96,14 @@ protected:
             "SELECT ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, DESCRICAO FROM VOREX_VEN.EQUIPE_VENDA ORDER BY 1");
         for (const auto& r : rs.rows)
             rows << r[0].toString() + QLatin1Char(':') + r[1].toString() + QLatin1Char(':') + r[2].toString();
+        return rows;
+    }
+    // The teams as the dataset holds them, in the same form.
+    QStringList listed() const {
+        QStringList rows;
+        for (int r = 0; r < Q_Equipe->recordCount(); ++r)
+            rows << Q_Equipe->valueAt(r, 0).toString() + QLatin1Char(':') + Q_Equipe->valueAt(r, 1).toString() +
+                        QLatin1Char(':') + Q_Equipe->valueAt(r, 2).toString();
         return rows;
     }
     bool inTransaction() { return db.database->inTransaction(); }
@@ -422,4 +431,112 @@ TEST_F(DetailTest, TheExitHandlerOfTheFocusedEditRunsOnceBeforeTheTransaction) {
     EXPECT_GE(runs, 2);
     EXPECT_EQ(failures, QStringList{"Descrição inválida"});
     EXPECT_EQ(stored().first(), QStringLiteral("1:100:BOA"));
+}
+
+// Esc or the close box while the cursor is still in the field, nothing else
+// done: what was typed there is a change, and the prompt decides.
+TEST_F(DetailTest, TextStillInTheFieldIsAChangeForTheClosePrompt) {
+    form->DS_Main->setDataSet(Q_Equipe.get());
+    struct Case {
+        const char* name;
+        bool escape;  // else the close box
+        Answer answer;
+        bool stillOpen;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"Esc, Cancelar", true, Answer::Cancel, true, "1:100:EQUIPE SUL"},
+        {"fechar, Não", false, Answer::No, false, "1:100:EQUIPE SUL"},
+        {"Esc, Sim", true, Answer::Yes, false, "1:100:DIGITADA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t boxesBefore = boxes->shown().size();
+        bool openAfter = false;
+        QString textAfter;
+        whenModal([&](QWidget&) {
+            form->DBEdit_Descricao->setFocus();
+            form->DBEdit_Descricao->selectAll();
+            QTest::keyClicks(form->DBEdit_Descricao, QStringLiteral("DIGITADA"));
+            boxes->answer(c.answer);
+            if (c.escape) QTest::keyClick(form->DBEdit_Descricao, Qt::Key_Escape);
+            else form->close();
+            openAfter = form->isVisible();
+            textAfter = form->DBEdit_Descricao->text();
+            if (openAfter) {
+                boxes->answer(Answer::No);
+                form->close();
+            }
+        });
+        Q_Equipe->first();
+        form->AlteraRegistro(*Q_Equipe);
+        ASSERT_GT(boxes->shown().size(), boxesBefore);
+        EXPECT_EQ(boxes->shown()[boxesBefore].text, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+        EXPECT_EQ(openAfter, c.stillOpen);
+        if (c.stillOpen) {
+            EXPECT_EQ(textAfter, QStringLiteral("DIGITADA"));
+        }
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(stored().first(), QString::fromUtf8(c.stored));
+        EXPECT_EQ(listed(), stored());
+    }
+    EXPECT_TRUE(failures.isEmpty());
+}
+
+// Yes on the close prompt and the server refuses the save: the error is
+// told, the form stays open in edit with the typed values; when the user
+// then gives up, no list keeps the change that never reached the database.
+TEST_F(DetailTest, YesOnThePromptWhenTheServerRefusesTheSaveKeepsTheFormOpen) {
+    db.db.exec("CREATE TRIGGER VOREX_VEN.TRG_EQUIPE_BLOQUEADA\n"
+               "BEFORE UPDATE ON VOREX_VEN.EQUIPE_VENDA\n"
+               "FOR EACH ROW\n"
+               "BEGIN\n"
+               "  SELECT VX_RAISE(20902, 'Equipe bloqueada.') FROM DUAL WHERE :NEW.DESCRICAO = 'BLOQUEADA';\n"
+               "END;\n"
+               "/\n");
+    struct Case {
+        const char* name;
+        bool novo;  // a new record, else a change of team 1
+        const char* code;
+        const char* description;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"código de outra equipe", true, "200", "DUPLICADA", "ORA-00001"},
+        {"gatilho", false, "100", "BLOQUEADA", "ORA-20902"},
+    };
+    const QStringList before = stored();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        failures.clear();
+        bool openAfter = false;
+        QString stateAfter, codeAfter, descriptionAfter;
+        whenModal([&](QWidget&) {
+            if (c.novo) type("ID_EQUIPE_VENDA", "9");
+            type("CODIGO_EQUIPE_VENDA", QString::fromLatin1(c.code));
+            type("DESCRICAO", QString::fromLatin1(c.description));
+            boxes->answer(Answer::Yes);
+            form->close();
+            openAfter = form->isVisible();
+            stateAfter = Q_Equipe->state() == DataSetState::Edit ? QStringLiteral("edit") : QStringLiteral("other");
+            codeAfter = Q_Equipe->fieldByName(QStringLiteral("CODIGO_EQUIPE_VENDA")).asString();
+            descriptionAfter = Q_Equipe->fieldByName(QStringLiteral("DESCRICAO")).asString();
+            boxes->answer(Answer::No);
+            form->close();
+        });
+        Q_Equipe->first();
+        if (c.novo) form->NovoRegistro(*Q_Equipe);
+        else form->AlteraRegistro(*Q_Equipe);
+        EXPECT_TRUE(openAfter);
+        EXPECT_EQ(stateAfter, QStringLiteral("edit"));
+        EXPECT_EQ(codeAfter, QString::fromLatin1(c.code));
+        EXPECT_EQ(descriptionAfter, QString::fromLatin1(c.description));
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures[0].startsWith(QString::fromLatin1(c.refusal))) << failures[0].toStdString();
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_FALSE(inTransaction());
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(listed(), before);
+        EXPECT_FALSE(Q_Equipe->updatesPending());
+    }
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/Dialogs.h"
 #include "sales_teams/TeamsFixture.h"
 #include "db/Fixture.h"
+#include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,11 @@ protected:
         if (!observer_) observer_ = db_.db.openAnother("OBSERVADOR");
         const auto rs = observer_->execute(sql);
         return rs.rows.empty() ? QString() : rs.rows[0][0].toString();
+    }
+    // What another user sees: every row of a statement, its values joined by ":".
+    QStringList rowsSeen(const std::string& sql) {
+        if (!observer_) observer_ = db_.db.openAnother("OBSERVADOR");
+        return rowsOf(*observer_, sql, QLatin1Char(':'));
     }
     // The next key of a sequence on the screens' own session: with the
     // sequence cache, another session starts after this one's block, so only

@@ -44,8 +44,30 @@ protected:
         QApplication::setActiveWindow(form_);
         QApplication::processEvents();
     }
+    // Ctrl+Del on the list, the screen the active window again (no window manager gives it back here).
+    void pressDelete() {
+        QApplication::setActiveWindow(form_);
+        QTest::keyClick(form_->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    }
     void selectTeam(double key) {
         ASSERT_TRUE(form_->Q_Equipe->locate(QStringLiteral("ID_EQUIPE_VENDA"), {vx::db::Variant(key)}));
+    }
+    // The teams as the list shows them and as the database holds them: "code:description" rows.
+    QStringList listed() const {
+        QStringList rows;
+        const QAbstractItemModel* m = form_->DBGrid1->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            rows << m->index(r, 0).data().toString() + QLatin1Char(':') + m->index(r, 1).data().toString();
+        return rows;
+    }
+    QStringList stored() {
+        return rowsSeen("select codigo_equipe_venda, descricao from vorex_ven.equipe_venda order by id_equipe_venda");
+    }
+    // The code of the current team: of the grid's current row and of the dataset's cursor.
+    QStringList currentCodes() const {
+        const QModelIndex at = form_->DBGrid1->currentIndex();
+        return {at.isValid() ? form_->DBGrid1->model()->index(at.row(), 0).data().toString() : QString(),
+                form_->Q_Equipe->fieldByName(QStringLiteral("CODIGO_EQUIPE_VENDA")).asString()};
     }
     static QString memoOf(QWidget& errorDialog) {
         auto* memo = errorDialog.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
@@ -353,6 +375,74 @@ TEST_F(Screens, DeletingATeamWithMembersShowsTheServersMessageAndDeletesNothing)
     EXPECT_EQ(shownError, QString::fromUtf8("Este registro não pode ser excluído, pois possui registros dependentes."));
     EXPECT_EQ(seen("select count(*) from vorex_ven.equipe_venda"), "3");
     EXPECT_EQ(form_->Q_Equipe->recordCount(), 3);
+}
+
+// Ins on a team in the middle of the list, the new team saved: the list
+// shows it where it was inserted, and it is the current row of the grid as of
+// the dataset.
+TEST_F(Screens, ANewlySavedTeamIsTheCurrentRow) {
+    open();
+    selectTeam(2);
+    ModalDriver driver;
+    driver.when(QStringLiteral("F_Equipe_Detalhe"), [](QWidget& w) {
+        auto& d = static_cast<vx::sales::TF_Equipe_Detalhe&>(w);
+        QTest::keyClicks(d.DBEdit1, QStringLiteral("900"));
+        d.DBEdit2->setFocus();
+        QTest::keyClicks(d.DBEdit2, QStringLiteral("NOVA"));
+        d.B_Grava->click();
+    });
+    QApplication::setActiveWindow(form_);
+    QTest::keyClick(form_->DBGrid1, Qt::Key_Insert);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(listed(), (QStringList{QString::fromUtf8("100:EQUIPE SUL"), "900:NOVA", QString::fromUtf8("200:SÓ VENDEDORES"),
+                                     "300:SEM MEMBROS"}));
+    EXPECT_EQ(currentCodes(), (QStringList{"900", "900"}));
+    EXPECT_EQ(seen("select descricao from vorex_ven.equipe_venda where codigo_equipe_venda = 900"), "NOVA");
+}
+
+// The server refuses each delete (the team has members or users): the list
+// shows exactly the database's rows, on the team the user tried to delete,
+// and the next delete of a team without dependents removes it from both.
+TEST_F(Screens, ARefusedDeleteLeavesTheListAsTheDatabaseHoldsIt) {
+    db_.db.exec("INSERT INTO VOREX_VEN.EQUIPE_VENDA (ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, DESCRICAO) "
+                "VALUES (4, 400, 'SEM NADA');\n"
+                "INSERT INTO VOREX_VEN.EQUIPE_VENDA (ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, DESCRICAO) "
+                "VALUES (5, 500, 'SO UM USUARIO');\n"
+                "INSERT INTO VOREX_VEN.EQUIPE_VENDA_USUARIO (ID_EQUIPE_VENDA_USUARIO, ID_EQUIPE_VENDA, USERNAME, "
+                "VISUALIZA_PEDIDO_EQUIPE) VALUES (900, 5, 'ANA', 0);");
+    open();
+    const QStringList before = stored();
+    ASSERT_EQ(listed(), before);
+    ModalDriver driver;
+    struct Refusal {
+        double key;
+        const char* code;
+    };
+    // The first row, one in the middle, the last row.
+    for (const Refusal& r : {Refusal{1, "100"}, Refusal{3, "300"}, Refusal{5, "500"}}) {
+        SCOPED_TRACE(r.code);
+        selectTeam(r.key);
+        QString shownError;
+        driver.when(QStringLiteral("F_Erro"), [&](QWidget& e) {
+            shownError = memoOf(e);
+            e.close();
+        });
+        boxes_->answer(Answer::Yes);  // "Deseja excluir registro?"
+        pressDelete();
+        EXPECT_EQ(shownError, QString::fromUtf8("Este registro não pode ser excluído, pois possui registros dependentes."));
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(listed(), before);
+        EXPECT_EQ(currentCodes(), (QStringList{r.code, r.code}));
+        EXPECT_FALSE(form_->Q_Equipe->updatesPending());
+    }
+    selectTeam(4);
+    boxes_->answer(Answer::Yes);
+    pressDelete();
+    const QStringList after = {before[0], before[1], before[2], before[4]};
+    EXPECT_EQ(stored(), after);
+    EXPECT_EQ(listed(), after);
+    EXPECT_EQ(currentCodes(), (QStringList{"500", "500"}));
+    EXPECT_EQ(driver.pending(), 0);
 }
 
 }  // namespace

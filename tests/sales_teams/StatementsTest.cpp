@@ -4,6 +4,7 @@
 #include "db/Fixture.h"
 #include "sales_teams/TeamStatements.h"
 #include "sales_teams/TeamsFixture.h"
+#include "support/QtPrinting.h"
 
 #include "platform/Exception.h"
 #include "platform/db/Session.h"
@@ -14,8 +15,6 @@
 #include <ostream>
 #include <utility>
 #include <vector>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -68,13 +67,7 @@ public:
     // A check through a connection of its own: what another user sees.
     QStringList seen(const std::string& sql) {
         if (!observer) observer = fx.db.openAnother("OBSERVADOR");
-        QStringList out;
-        for (const auto& row : observer->execute(sql).rows) {
-            QStringList values;
-            for (const auto& v : row) values << v.toString();
-            out << values.join(QLatin1Char('|'));
-        }
-        return out;
+        return vx::test::rowsOf(*observer, sql, QLatin1Char('|'));
     }
     double next(const QString& sequence) { return rows(proximoSequencial(sequence)).at(0).toDouble(); }
     QString translated(const QString& raw) { return rows(mensagemErro(), {{QStringLiteral("1"), raw}}).at(0); }

@@ -3,6 +3,7 @@
 
 #include "platform/db/sqlite/Connection.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -32,5 +33,16 @@ private:
     std::string path_;
     std::shared_ptr<vx::db::sqlite::Connection> connection_;
 };
+
+// Every row of a statement on `connection`, its values as text joined by `separator`.
+inline QStringList rowsOf(vx::db::sqlite::Connection& connection, const std::string& sql, QChar separator) {
+    QStringList out;
+    for (const auto& row : connection.execute(sql).rows) {
+        QStringList values;
+        for (const auto& v : row) values << v.toString();
+        out << values.join(separator);
+    }
+    return out;
+}
 
 }  // namespace vx::test
