@@ -22,6 +22,8 @@ TestDatabase::TestDatabase(const std::string& user) {
 
 void TestDatabase::exec(const std::string& script) { connection_->executeScript(script); }
 
+void TestDatabase::execAsSchema(const std::string& script) { connection_->createSchema(script, kTestRolePassword); }
+
 std::shared_ptr<vx::db::sqlite::Connection> TestDatabase::openAnother(const std::string& user) const {
     return std::make_shared<vx::db::sqlite::Connection>(vx::db::sqlite::Connection::Options{path_, user, false});
 }

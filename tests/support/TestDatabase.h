@@ -23,6 +23,10 @@ public:
     std::shared_ptr<vx::db::sqlite::Connection> shared() { return connection_; }
     // Runs a script of the application's dialect (fixture rows).
     void exec(const std::string& script);
+    // Runs a script as part of the server's schema (as dbserver/schema.sql is run):
+    // its triggers and routines may use the layer's own helpers (VX_RAISE, ...),
+    // which users' statements cannot. The role keeps the test password.
+    void execAsSchema(const std::string& script);
     // A second connection to the same file.
     std::shared_ptr<vx::db::sqlite::Connection> openAnother(const std::string& user = "DEMO") const;
 
