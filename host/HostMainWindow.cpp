@@ -8,6 +8,7 @@
 #include "platform/Exception.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -59,6 +60,11 @@ HostMainWindow::HostMainWindow(HostSession& session, const ModuleLoader& module,
     fillLookupMenu(*pesquisas_, *this, [this](const QString& text) { statusBar()->showMessage(text, 10000); });
 
     auto* central = new QLabel(this);  // Qt parent ownership
+    central->setObjectName(QStringLiteral("CentralPanel"));
+    // The window keeps the keyboard focus itself when a screen it opened
+    // closes: with nothing else to focus, its menu bar would take it and
+    // plain letters would open the menus (and Enter choose "Sair").
+    central->setFocusPolicy(Qt::StrongFocus);
     central->setAlignment(Qt::AlignCenter);
     central->setText(QStringLiteral("<h2>Vorex</h2><p>Módulo de vendas e transportes carregado.</p>"));
     setCentralWidget(central);
@@ -76,6 +82,22 @@ HostMainWindow::HostMainWindow(HostSession& session, const ModuleLoader& module,
 }
 
 HostMainWindow::~HostMainWindow() = default;
+
+void HostMainWindow::closeEvent(QCloseEvent* event) {
+    bool othersOpen = false;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        othersOpen = othersOpen || (w != this && w->isVisible() && w->isWindow() && !w->isHidden() &&
+                                    w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip);
+    if (othersOpen && QMessageBox::question(this, QApplication::applicationDisplayName(),
+                                            QStringLiteral("Há telas abertas. Deseja realmente sair?"),
+                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // Closing the host's window quits the host, whatever else is still open.
+    QCoreApplication::quit();
+}
 
 HostFretesScreen& HostMainWindow::freightScreen() {
     if (!F_Fretes_CTRC) {

@@ -35,6 +35,11 @@ public:
     // Runs a demo action; a failure that no handler took is shown here.
     void runDemo(void (*action)());
 
+protected:
+    // Quitting while another of the host's windows is open (a screen of the
+    // module, the freight bills) asks first.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     HostSession& session_;
     const ModuleLoader& module_;

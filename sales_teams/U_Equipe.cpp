@@ -73,6 +73,8 @@ TF_Equipe::TF_Equipe(QWidget* parent) : TF_EntryGrid2(parent) {
                       QStringLiteral(" WHERE E.ID_GRUPO_REGIAO_VENDA = G.ID_GRUPO_REGIAO_VENDA (+)"),
                       QStringLiteral(" ORDER BY ID_EQUIPE_VENDA")});
     Q_Equipe->setCachedUpdates(true);
+    // The team code is a whole number: its edit takes digits only, as the copy dialog's code does.
+    Q_Equipe->fieldDef(QStringLiteral("CODIGO_EQUIPE_VENDA")).displayFormat = QStringLiteral("0");
     Upd_Equipe = new vx::db::UpdateSQL(this);  // Qt parent ownership
     Upd_Equipe->setObjectName(QStringLiteral("Upd_Equipe"));
     Upd_Equipe->insertSQL = {QStringLiteral("insert /*PRG #4387*/ into VOREX_VEN.EQUIPE_VENDA"),

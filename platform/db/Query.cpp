@@ -88,14 +88,14 @@ void Field::setAsString(const QString& text) {
         if (text.trimmed().isEmpty()) return clear();
         double d = 0;
         if (!parseNumber(text, d))
-            throw EDatabaseError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+            throw EDatabaseError(QStringLiteral("'%1' não é um número válido.").arg(text));
         return setValue(Variant(d));
     }
     case FieldType::Date:
     case FieldType::DateTime: {
         if (text.trimmed().isEmpty()) return clear();
         DateTime dt;
-        if (!parseDate(text, dt)) throw EDatabaseError(QStringLiteral("'%1' is not a valid date").arg(text));
+        if (!parseDate(text, dt)) throw EDatabaseError(QStringLiteral("'%1' não é uma data válida.").arg(text));
         return setValue(Variant(dt));
     }
     default: return setValue(Variant(text));

@@ -275,7 +275,7 @@ double Variant::toDouble() const {
         double v = 0;
         if (text().empty()) return 0;
         if (!parseNumber(fromLatin(text()), v))
-            throw EDatabaseError(QStringLiteral("'%1' is not a valid floating point value").arg(fromLatin(text())));
+            throw EDatabaseError(QStringLiteral("'%1' não é um número válido.").arg(fromLatin(text())));
         return v;
     }
     case Kind::Binary: break;
@@ -297,7 +297,7 @@ DateTime Variant::toDateTime() const {
     case Kind::Text: {
         DateTime dt;
         if (fromDbText(text(), dt) || parseDate(fromLatin(text()), dt)) return dt;
-        throw EDatabaseError(QStringLiteral("'%1' is not a valid date").arg(fromLatin(text())));
+        throw EDatabaseError(QStringLiteral("'%1' não é uma data válida.").arg(fromLatin(text())));
     }
     case Kind::Binary: break;
     }

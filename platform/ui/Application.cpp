@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include "platform/Exception.h"
+#include "platform/ui/MnemonicGuard.h"
 #include "platform/ui/ModalFocus.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,8 @@ Application* handlerOwner_ = nullptr;
 Application::Application() : dialogs_(std::make_unique<QtDialogs>()) {
     // The host's application object is reused; a host without one gets ours.
     if (!QCoreApplication::instance()) ownApp_ = std::make_unique<QApplication>(ownArgc, ownArgv);
-    new ModalFocus(this);  // Qt parent ownership
+    new ModalFocus(this);     // Qt parent ownership
+    new MnemonicGuard(this);  // Qt parent ownership
     setObjectName(QStringLiteral("Application"));
     previous_ = current_;
     current_ = this;

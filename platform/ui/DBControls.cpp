@@ -64,7 +64,8 @@ bool FieldLink::write(const std::function<void(vx::db::Field&)>& assign) {
 
 // --- edit -------------------------------------------------------------------------------
 
-DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), link_(this) {
+DBEdit::DBEdit(QWidget* parent)
+    : QLineEdit(parent), link_(this), numeric_(new QRegularExpressionValidator(this)) {  // Qt parent ownership
     link_.onDataChange = [this] { refresh(); };
     link_.onUpdateRecord = [this] {
         // A refusal here must stop the post: it propagates to the poster.
@@ -106,9 +107,42 @@ bool DBEdit::updateRecord() {
 
 QString DBEdit::shownText(const vx::db::Field& f, bool editing) const { return editing ? f.asString() : f.displayText(); }
 
+int DBEdit::decimalPlaces(const vx::db::Field& f) const {
+    if (f.dataType() == vx::db::FieldType::Integer) return 0;
+    // A display format tells how many decimals the field shows ("0", "#,##0.00").
+    const QString format = f.displayFormat();
+    if (format.isEmpty()) return -1;
+    const qsizetype point = format.indexOf(QLatin1Char('.'));
+    if (point < 0) return 0;
+    int places = 0;
+    for (qsizetype i = point + 1; i < format.size() && (format[i] == QLatin1Char('0') || format[i] == QLatin1Char('#')); ++i)
+        ++places;
+    return places;
+}
+
+void DBEdit::applyInputRule(const vx::db::Field* f) {
+    using vx::db::FieldType;
+    const bool number =
+        f && (f->dataType() == FieldType::Float || f->dataType() == FieldType::Integer || f->dataType() == FieldType::Currency);
+    if (!number) {
+        if (validator()) setValidator(nullptr);
+        return;
+    }
+    const int places = decimalPlaces(*f);
+    QString pattern = QStringLiteral("-?\\d*");
+    if (places != 0) {
+        const QString separator = QRegularExpression::escape(vx::db::FormatSettings::current().decimalSeparator);
+        const QString decimals = places < 0 ? QStringLiteral("\\d*") : QStringLiteral("\\d{0,%1}").arg(places);
+        pattern += QStringLiteral("(") + separator + decimals + QStringLiteral(")?");
+    }
+    if (numeric_->regularExpression().pattern() != pattern) numeric_->setRegularExpression(QRegularExpression(pattern));
+    if (validator() != numeric_) setValidator(numeric_);
+}
+
 void DBEdit::refresh() {
     if (modified_) return;
     const vx::db::Field* f = link_.field();
+    applyInputRule(f);
     setText(f ? shownText(*f, hasFocus()) : QString());
     setReadOnly(!link_.canModify());
     if (f && f->dataType() == vx::db::FieldType::String && f->size() > 0) setMaxLength(f->size());

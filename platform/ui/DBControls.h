@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpressionValidator>
 
 #include <functional>
 
@@ -57,7 +58,9 @@ private:
 enum class CharCase { Normal, Upper };
 
 // A one-line edit of a field: the display format while it is not being
-// edited, the plain text form while it is.
+// edited, the plain text form while it is. A numeric field takes only what a
+// number can hold: digits, a leading minus and, where the field has
+// decimals, the decimal separator.
 class DBEdit : public QLineEdit {
 public:
     explicit DBEdit(QWidget* parent = nullptr);
@@ -75,10 +78,16 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     virtual QString shownText(const vx::db::Field& f, bool editing) const;
+    // The decimals a numeric field takes as typed; -1: any number of them.
+    virtual int decimalPlaces(const vx::db::Field& f) const;
     void refresh();
 
 private:
+    // What may be typed for the field `f` (null: anything).
+    void applyInputRule(const vx::db::Field* f);
+
     FieldLink link_;
+    QRegularExpressionValidator* numeric_;
     CharCase charCase_ = CharCase::Normal;
     bool modified_ = false;
 };
@@ -96,6 +105,7 @@ public:
 
 protected:
     QString shownText(const vx::db::Field& f, bool editing) const override;
+    int decimalPlaces(const vx::db::Field&) const override { return places_; }
 
 private:
     int places_ = 2;

@@ -8,14 +8,6 @@
 
 namespace vx::ui {
 
-ModalFocus::ModalFocus(QObject* parent) : QObject(parent) {
-    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
-}
-
-ModalFocus::~ModalFocus() {
-    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
-}
-
 bool ModalFocus::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Hide || !watched->isWidgetType()) return false;
     auto* closing = static_cast<QWidget*>(watched);

@@ -5,16 +5,13 @@
 // as it closes (message boxes, the filter dialog) takes Qt's own hand-back
 // with it, leaving no active window and no focus for the keyboard.
 
-#include <QObject>
+#include "platform/ui/ApplicationFilter.h"
 
 namespace vx::ui {
 
-class ModalFocus : public QObject {
+class ModalFocus : public ApplicationFilter {
 public:
-    explicit ModalFocus(QObject* parent = nullptr);
-    ~ModalFocus() override;
-    ModalFocus(const ModalFocus&) = delete;
-    ModalFocus& operator=(const ModalFocus&) = delete;
+    using ApplicationFilter::ApplicationFilter;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -6,8 +6,9 @@ namespace vx::ui {
 
 void setCaptionColor(QWidget& button, const QColor& color) {
     QPalette p = button.palette();
-    for (const QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text})
-        p.setColor(QPalette::All, role, color);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        for (const QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text})
+            p.setColor(group, role, color);
     button.setPalette(p);
 }
 

@@ -9,9 +9,10 @@
 
 namespace vx::ui {
 
-// The caption colour of a button in every state, enabled or not. A palette,
-// not a style sheet: a sheet gives each button its own style object, parsed
-// at creation and consulted at every paint.
+// The caption colour of an enabled button; a disabled one keeps the style's
+// greyed caption, so that it looks as unavailable as it is. A palette, not a
+// style sheet: a sheet gives each button its own style object, parsed at
+// creation and consulted at every paint.
 void setCaptionColor(QWidget& button, const QColor& color);
 
 // A control of the tool bar with its tag.

@@ -400,6 +400,34 @@ TEST_F(Screens, ANewlySavedTeamIsTheCurrentRow) {
     EXPECT_EQ(seen("select descricao from vorex_ven.equipe_venda where codigo_equipe_venda = 900"), "NOVA");
 }
 
+// Team 3 has no members, so the members' "&Exclui" is disabled: Alt+E in the
+// code types nothing, and neither do letters; Esc then closes without asking.
+TEST_F(Screens, TheTeamCodeTakesNeitherAltLettersNorLetters) {
+    open();
+    selectTeam(3);
+    ModalDriver driver;
+    QString codeAfter;
+    bool exclui = true;
+    driver.when(QStringLiteral("F_Equipe_Detalhe"), [&](QWidget& w) {
+        auto& d = static_cast<vx::sales::TF_Equipe_Detalhe&>(w);
+        QApplication::setActiveWindow(&d);
+        exclui = d.b_excluiMembro->isEnabled();
+        d.DBEdit1->setFocus();
+        d.DBEdit1->end(false);
+        QTest::keyClick(d.DBEdit1, Qt::Key_E, Qt::AltModifier);
+        QTest::keyClicks(d.DBEdit1, QStringLiteral("abc"));
+        codeAfter = d.DBEdit1->text();
+        QTest::keyClick(d.DBEdit1, Qt::Key_Escape);
+    });
+    QApplication::setActiveWindow(form_);
+    QTest::keyClick(form_->DBGrid1, Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_FALSE(exclui);
+    EXPECT_EQ(codeAfter, "300");
+    EXPECT_TRUE(boxes_->shown().empty());  // nothing changed: no prompt
+    EXPECT_EQ(seen("select codigo_equipe_venda from vorex_ven.equipe_venda where id_equipe_venda = 3"), "300");
+}
+
 // The server refuses each delete (the team has members or users): the list
 // shows exactly the database's rows, on the team the user tried to delete,
 // and the next delete of a team without dependents removes it from both.

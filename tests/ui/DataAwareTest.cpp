@@ -11,6 +11,7 @@
 #include "platform/ui/cxGrid.h"
 #include "platform/report/Report.h"
 #include "db/Fixture.h"
+#include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
 
@@ -342,14 +343,14 @@ TEST(DataAware, BoundControlsShowAndWriteTheCurrentRow) {
     EXPECT_EQ(q->fieldByName(QStringLiteral("CODIGO_EQUIPE_VENDA")).asFloat(), 201);
     EXPECT_EQ(money->text(), QStringLiteral("201,00"));
     q->cancel();
-    // A value the field refuses stops the post and keeps the text.
+    // A numeric field does not take the letter; what it took is written by the post.
     money->setFocus();
     money->setText(QString());
     QTest::keyClicks(money, QStringLiteral("12x"));
+    EXPECT_EQ(money->text(), QStringLiteral("12"));
     q->edit();
-    EXPECT_THROW(q->post(), vx::EDatabaseError);
-    EXPECT_EQ(money->text(), QStringLiteral("12x"));
-    q->cancel();
+    q->post();
+    EXPECT_EQ(q->fieldByName(QStringLiteral("CODIGO_EQUIPE_VENDA")).asFloat(), 12);
 }
 
 TEST(DataAware, MenuItemsClickButtonsAndDisabledShortcutsDoNothing) {
@@ -749,4 +750,142 @@ TEST(DataAware, TheSpaceBarOnTheCheckBoxItemTicksAsAClickDoes) {
     QTest::keyClick(g.table, Qt::Key_Space);
     EXPECT_EQ(g.flag(), QStringLiteral("1"));
     g.onlyRowChanged(0);
+}
+
+// What a numeric field's edit takes as typed: digits, a leading minus and the
+// decimal comma where the field has decimals; letters never. Each case types
+// into a fresh edit of the team code with a display format (or none).
+TEST(DataAware, ANumericFieldsEditTakesOnlyWhatANumberCanHold) {
+    vx::test::SalesFixture fx;
+    BrazilianFormats br;
+    Handled h;
+    struct Case {
+        const char* format;  // of the field; empty: none
+        bool currency;       // a money edit with two decimals
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"", false, "abc", ""},
+        {"", false, "12,5x", "12,5"},
+        {"", false, "-7", "-7"},
+        {"0", false, "12,5", "125"},
+        {"#,##0.00", false, "3,14159", "3,14"},
+        {"", true, "9,999", "9,99"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.typed);
+        auto q = teams(fx);
+        q->setCachedUpdates(true);
+        q->fieldDef(QStringLiteral("CODIGO_EQUIPE_VENDA")).displayFormat = QString::fromLatin1(c.format);
+        q->open();
+        vx::ui::DataSource ds(nullptr, q.get());
+        QWidget form;
+        vx::ui::DBEdit* edit = c.currency ? new vx::ui::DBCurrencyEdit(&form) : new vx::ui::DBEdit(&form);  // Qt parent ownership
+        edit->setDataSource(&ds);
+        edit->setDataField(QStringLiteral("CODIGO_EQUIPE_VENDA"));
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown));
+        EXPECT_TRUE(edit->updateRecord());
+        q->cancel();
+    }
+    // A text field takes letters as before.
+    auto q = teams(fx);
+    q->open();
+    vx::ui::DataSource ds(nullptr, q.get());
+    vx::ui::DBEdit text;
+    text.setDataSource(&ds);
+    text.setDataField(QStringLiteral("DESCRICAO"));
+    text.clear();
+    QTest::keyClicks(&text, QStringLiteral("abc"));
+    EXPECT_EQ(text.text(), QStringLiteral("abc"));
+    EXPECT_TRUE(h.failures.isEmpty());
+}
+
+// A value a field cannot convert is refused in Portuguese; through an edit,
+// the refusal stops the post and the edit keeps the text.
+TEST(DataAware, ConversionRefusalsArePortugueseAndKeepTheText) {
+    vx::test::SalesFixture fx;
+    BrazilianFormats br;
+    auto q = fx.query({QStringLiteral("SELECT CODIGO_EQUIPE_VENDA, TO_DATE('05/03/2024','DD/MM/YYYY') DATA FROM "
+                                      "VOREX_VEN.EQUIPE_VENDA ORDER BY 1")});
+    q->setCachedUpdates(true);
+    q->open();
+    vx::ui::DataSource ds(nullptr, q.get());
+    vx::ui::DBEdit date;
+    date.setDataSource(&ds);
+    date.setDataField(QStringLiteral("DATA"));
+    date.clear();
+    QTest::keyClicks(&date, QStringLiteral("31/31/2024"));
+    q->edit();
+    try {
+        q->post();
+        ADD_FAILURE() << "a date of month 31 was posted";
+    } catch (const vx::EDatabaseError& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("'31/31/2024' não é uma data válida."));
+    }
+    EXPECT_EQ(date.text(), QStringLiteral("31/31/2024"));
+    EXPECT_EQ(q->state(), vx::db::DataSetState::Edit);
+    struct Case {
+        const char* field;
+        const char* text;
+        const char* message;
+    };
+    for (const Case& c : {Case{"CODIGO_EQUIPE_VENDA", "abc", "'abc' não é um número válido."},
+                          Case{"DATA", "31/31/2024", "'31/31/2024' não é uma data válida."}}) {
+        try {
+            q->fieldByName(QString::fromLatin1(c.field)).setAsString(QString::fromLatin1(c.text));
+            ADD_FAILURE() << c.text << " was taken";
+        } catch (const vx::EDatabaseError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+    }
+    q->cancel();
+}
+
+// Alt and a letter that no enabled button takes never types the letter;
+// with the button enabled, the same keys click it.
+TEST(DataAware, AltAndALetterNeverType) {
+    Handled h;
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);  // Qt parent ownership
+    vx::ui::ToolBar bar(&form);
+    vx::ui::ToolButton* exclui = bar.addButton(QStringLiteral("B_Exclui"), QStringLiteral("&Exclui"));
+    int clicks = 0;
+    QObject::connect(exclui, &QToolButton::clicked, &form, [&] { ++clicks; });
+    auto* edit = new QLineEdit(&form);  // Qt parent ownership
+    layout->addWidget(&bar);
+    layout->addWidget(edit);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QApplication::setActiveWindow(&form);
+    edit->setFocus();
+    edit->setText(QStringLiteral("70"));
+    exclui->setEnabled(false);
+    QTest::keyClick(edit, Qt::Key_E, Qt::AltModifier);
+    QTest::keyClick(edit, Qt::Key_Z, Qt::AltModifier);  // no caption has it
+    EXPECT_EQ(edit->text(), QStringLiteral("70"));
+    EXPECT_EQ(clicks, 0);
+    exclui->setEnabled(true);
+    QTest::keyClick(edit, Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 1; }, 2000));
+    EXPECT_EQ(edit->text(), QStringLiteral("70"));
+    // Plain letters still type.
+    QTest::keyClick(edit, Qt::Key_E);
+    EXPECT_EQ(edit->text(), QStringLiteral("70e"));
+}
+
+// A disabled flat button looks disabled: its caption is not painted as an enabled one's.
+TEST(DataAware, ADisabledToolButtonLooksDisabled) {
+    vx::ui::ToolBar bar;
+    vx::ui::ToolButton* b = bar.addButton(QStringLiteral("B_Exclui"), QStringLiteral("&Exclui"));
+    bar.resize(200, 26);
+    const QImage enabled = b->grab().toImage();
+    b->setEnabled(false);
+    const QImage disabled = b->grab().toImage();
+    EXPECT_NE(enabled, disabled);
+    EXPECT_NE(b->palette().color(QPalette::Disabled, QPalette::ButtonText), QColor(Qt::darkBlue));
+    EXPECT_EQ(b->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::darkBlue));
 }
