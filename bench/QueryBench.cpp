@@ -1,20 +1,29 @@
 // Opening a query over 100,000 rows and reading every field, through our
 // layer and through the raw SQLite C API on the same file in the same run;
 // and the cost of translating a statement, first and cached.
+//
+// With VOREX_BENCH_SERVER set ("host=127.0.0.1 port=N", the local server of
+// scripts/pg-server, its administrator's password in PGPASSFILE), the same
+// reading also on the server engine against raw libpq on the same statement.
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/sqlite/Connection.h"
 #include "platform/db/sqlite/OracleRewriter.h"
 
 #include "bench/RatioReporter.h"
+#include "dbserver/Database.h"
+#include "platform/db/postgres/PgConnection.h"
 
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -87,6 +96,99 @@ void BM_OurQuery_OpenAndReadAll(benchmark::State& state) {
     vx::db::Database database;
     database.setDatabaseName(QStringLiteral("Bench_Base"));
     const auto handle = vx::db::Session::defaultSession().registerConnection(bench().conn);
+    database.setHandle(handle);
+    for (auto _ : state) {
+        vx::db::Query q;
+        q.setDatabaseName(QStringLiteral("Bench_Base"));
+        q.setSQL({QString::fromLatin1(kSelect)});
+        q.open();
+        std::size_t total = 0;
+        const int fields = q.fieldCount();
+        for (q.first(); !q.eof(); q.next()) {
+            for (int c = 0; c < fields; ++c) {
+                const vx::db::Variant v = q.field(c).value();
+                if (v.kind() == vx::db::Variant::Kind::Text) total += v.text().size();
+                else if (v.kind() == vx::db::Variant::Kind::Number) total += static_cast<std::size_t>(v.number());
+                else if (v.kind() == vx::db::Variant::Kind::Date) total += static_cast<std::size_t>(v.date().days);
+            }
+            if (q.recNo() == q.recordCount()) break;
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    database.setHandle(0);
+    vx::db::Session::defaultSession().releaseHandle(handle);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// --- the server engine ---------------------------------------------------------------
+
+const char* serverBase() {
+    const char* s = std::getenv("VOREX_BENCH_SERVER");
+    return s && *s ? s : nullptr;
+}
+
+struct ServerDb {
+    std::string target;
+    std::shared_ptr<vx::db::Connection> conn;
+    ServerDb() {
+        const std::string base = serverBase();
+        const auto admin = vx::db::openConnection({base + " dbname=vorex user=vorex_admin", "", true});
+        auto& pg = dynamic_cast<vx::db::postgres::PgConnection&>(*admin);
+        pg.runServerStatement("DROP DATABASE IF EXISTS vorex_bench WITH (FORCE)");
+        pg.runServerStatement("CREATE DATABASE vorex_bench");
+        target = base + " dbname=vorex_bench user=vorex_admin";
+        conn = vx::db::openConnection({target, "", true});
+        conn->createSchema(vx::dbserver::schemaScript(), "BENCHROLEPASSWORD0123456789AB",
+                           vx::dbserver::serverRoutinesScript());
+        conn = vx::db::openConnection({target, "", false});
+        conn->execute(
+            "CREATE TABLE VOREX.BENCH_ROWS (ID NUMBER PRIMARY KEY, NOME VARCHAR2(60), VALOR NUMBER(15,2), "
+            "DATA_EMISSAO DATE, OBS VARCHAR2(200))");
+        dynamic_cast<vx::db::postgres::PgConnection&>(*conn).runServerStatement(
+            "INSERT INTO vorex.bench_rows SELECT i, 'Cliente número ' || i, i * 1.25, "
+            "timestamp '2023-03-15' + (i % 700) * interval '1 day', "
+            "CASE WHEN i % 3 = 0 THEN 'Entrega pela manhã' END FROM generate_series(0, 99999) i");
+    }
+};
+
+ServerDb& server() {
+    static ServerDb db;
+    return db;
+}
+
+void BM_RawLibpq_OpenAndReadAll(benchmark::State& state) {
+    PGconn* pg = PQconnectdb(server().target.c_str());
+    for (auto _ : state) {
+        PGresult* r = PQexec(pg, "SELECT id, nome, valor, data_emissao, obs FROM vorex.bench_rows");
+        std::size_t total = 0;
+        const int rows = PQntuples(r);
+        for (int i = 0; i < rows; ++i) {
+            for (int c = 0; c < 5; ++c) {
+                if (PQgetisnull(r, i, c)) continue;
+                const char* v = PQgetvalue(r, i, c);
+                const int n = PQgetlength(r, i, c);
+                if (c == 0 || c == 2) {
+                    double d = 0;
+                    std::from_chars(v, v + n, d);
+                    total += static_cast<std::size_t>(d);
+                } else {
+                    // A reader keeps what it reads: copy the text.
+                    const std::string s(v, static_cast<std::size_t>(n));
+                    total += s.size();
+                }
+            }
+        }
+        PQclear(r);
+        benchmark::DoNotOptimize(total);
+    }
+    PQfinish(pg);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_OurQueryOnServer_OpenAndReadAll(benchmark::State& state) {
+    vx::db::Database database;
+    database.setDatabaseName(QStringLiteral("Bench_Base"));
+    const auto handle = vx::db::Session::defaultSession().registerConnection(server().conn);
     database.setHandle(handle);
     for (auto _ : state) {
         vx::db::Query q;
@@ -206,6 +308,13 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     bench();  // build the data before timing
+    if (serverBase()) {
+        server();
+        benchmark::RegisterBenchmark("BM_RawLibpq_OpenAndReadAll", BM_RawLibpq_OpenAndReadAll)
+            ->Unit(benchmark::kMillisecond)->MinTime(2.0);
+        benchmark::RegisterBenchmark("BM_OurQueryOnServer_OpenAndReadAll", BM_OurQueryOnServer_OpenAndReadAll)
+            ->Unit(benchmark::kMillisecond)->MinTime(2.0);
+    }
     vx::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto ratio = [&](const char* name, const char* ours, const char* base) { reporter.printRatio(name, ours, base); };
@@ -214,6 +323,8 @@ int main(int argc, char** argv) {
     ratio("translate_cached_over_first", "BM_Translate_Cached", "BM_Translate_First");
     // Linear reading gives about 10.
     ratio("read_block_60k_over_6k", "BM_ReadBlock_60k", "BM_ReadBlock_6k");
+    ratio("server_query_open_read_100k", "BM_OurQueryOnServer_OpenAndReadAll/min_time:2.000",
+          "BM_RawLibpq_OpenAndReadAll/min_time:2.000");
     benchmark::Shutdown();
     return 0;
 }

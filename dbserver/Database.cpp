@@ -1,6 +1,6 @@
 #include "dbserver/Database.h"
 
-#include "platform/db/sqlite/Connection.h"
+#include "platform/db/Connection.h"
 
 #include <QSettings>
 #include <QString>
@@ -15,7 +15,8 @@
 namespace vx::dbserver {
 
 namespace detail {
-std::string_view embeddedSchemaScript();  // generated from schema.sql at build time
+std::string_view embeddedSchemaScript();    // generated from schema.sql at build time
+std::string_view embeddedServerRoutines();  // generated from postgres/routines.sql
 }
 
 namespace {
@@ -54,12 +55,24 @@ std::string schemaScript()
     return std::string(detail::embeddedSchemaScript());
 }
 
+std::string serverRoutinesScript()
+{
+    return std::string(detail::embeddedServerRoutines());
+}
+
 void createDatabase(const std::string& path, const std::string& rolePassword)
 {
     if (path.empty())
         throw std::invalid_argument("no database file name given");
     if (rolePassword.empty())
         throw std::invalid_argument("no role password given: the database role cannot be protected");
+    if (vx::db::isServerTarget(path)) {
+        vx::db::Connection::Options options;
+        options.target = path;
+        options.create = true;
+        vx::db::openConnection(options)->createSchema(schemaScript(), rolePassword, serverRoutinesScript());
+        return;
+    }
 
     std::error_code ec;
     const bool exists = std::filesystem::exists(path, ec);
@@ -73,12 +86,11 @@ void createDatabase(const std::string& path, const std::string& rolePassword)
 
     NewFileGuard guard(path);
     {
-        vx::db::sqlite::Connection::Options options;
-        options.path = path;
+        vx::db::Connection::Options options;
+        options.target = path;
         options.userName = kOwnerUser;
         options.create = true;
-        vx::db::sqlite::Connection connection(options);
-        connection.createSchema(schemaScript(), rolePassword);
+        vx::db::openConnection(options)->createSchema(schemaScript(), rolePassword);
     }  // closed before the guard may remove the file
     guard.release();
 }

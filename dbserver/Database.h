@@ -10,11 +10,18 @@ namespace vx::dbserver {
 // The text of dbserver/schema.sql as it was when the library was built.
 std::string schemaScript();
 
-// Creates the database file `path` and runs the schema script in it; the
-// hash of `rolePassword` is stored for the script's role. Refuses a path
-// that already exists and an empty password. A file left half made by a
-// failing script is removed. Throws std::exception on failure.
-void createDatabase(const std::string& path, const std::string& rolePassword);
+// The application's routines, trigger, role check and grants in the database
+// server's own language (dbserver/postgres/routines.sql).
+std::string serverRoutinesScript();
+
+// Creates the application's database and runs the schema script in it; the
+// hash of `rolePassword` is stored for the script's role. `target` is a file
+// path or a server (see vx::db::isServerTarget). A file: refuses a path that
+// already exists; a file left half made by a failing script is removed. A
+// server database: refuses one that holds anything already; a failing
+// creation leaves it as it was. Refuses an empty password. Throws
+// std::exception on failure.
+void createDatabase(const std::string& target, const std::string& rolePassword);
 
 // The role password of an INI settings file (group [Database], key
 // RolePassword); empty when the file or the key is missing.

@@ -1,7 +1,7 @@
 #include "dbserver/DemoData.h"
 
 #include "platform/db/Variant.h"
-#include "platform/db/sqlite/Connection.h"
+#include "platform/db/Connection.h"
 
 #include <algorithm>
 #include <array>
@@ -23,8 +23,8 @@ namespace {
 using vx::db::Bytes;
 using vx::db::DateTime;
 using vx::db::Variant;
-using vx::db::sqlite::BoundParam;
-using vx::db::sqlite::Connection;
+using vx::db::BoundParam;
+using vx::db::Connection;
 using Params = std::vector<BoundParam>;
 
 // ---------------------------------------------------------------------------
@@ -1781,7 +1781,7 @@ private:
 
 }  // namespace
 
-void generateDemoData(vx::db::sqlite::Connection& c, const DemoOptions& o)
+void generateDemoData(vx::db::Connection& c, const DemoOptions& o)
 {
     if (o.scale < 1 || o.scale > 1000)
         throw std::invalid_argument("demo data scale must be between 1 and 1000, not " + std::to_string(o.scale));

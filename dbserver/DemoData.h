@@ -9,7 +9,7 @@
 // hand-picked rows that cover each case of the screens and prints are
 // always there.
 
-namespace vx::db::sqlite {
+namespace vx::db {
 class Connection;
 }
 
@@ -23,6 +23,6 @@ struct DemoOptions {
 // Fills a database created from schema.sql, in one transaction (rolled back
 // on failure). Refuses a database that already holds demo data (its
 // configuration row) and a scale out of range. Throws std::exception.
-void generateDemoData(vx::db::sqlite::Connection& c, const DemoOptions& o);
+void generateDemoData(vx::db::Connection& c, const DemoOptions& o);
 
 }  // namespace vx::dbserver

@@ -3,7 +3,7 @@
 #include "dbserver/Database.h"
 #include "dbserver/DemoData.h"
 #include "platform/Exception.h"
-#include "platform/db/sqlite/Connection.h"
+#include "platform/db/Connection.h"
 #include "platform/db/sqlite/DatabaseFile.h"
 
 #include <QCoreApplication>
@@ -77,7 +77,48 @@ QString configuredRolePassword() {
     return fromSettings;
 }
 
+QString databaseName(const QString& path) {
+    return vx::db::isServerTarget(path.toStdString()) ? path : QFileInfo(path).absoluteFilePath();
+}
+
+namespace {
+
+// Fills a database made by this run with the demo data.
+void fillWithDemoData(const QString& path, int scale, unsigned seed) {
+    const auto connection = vx::db::openConnection({path.toStdString(), "DEMO", false});
+    vx::dbserver::DemoOptions options;
+    options.scale = scale;
+    options.seed = seed;
+    vx::dbserver::generateDemoData(*connection, options);
+}
+
+// A server database: the application's already, or empty and made here.
+PreparedDatabase prepareServerDatabase(const QString& target, int scale, unsigned seed) {
+    PreparedDatabase prepared;
+    prepared.rolePassword = configuredRolePassword();
+    try {
+        vx::db::openConnection({target.toStdString(), "DEMO", false});
+    } catch (const vx::EDatabaseFileError&) {
+        // Not the application's: only an empty database is made into one (createDatabase refuses any other).
+        if (prepared.rolePassword.isEmpty()) {
+            prepared.rolePassword = newRolePassword();
+            writeRolePassword(prepared.rolePassword);
+        }
+        vx::dbserver::createDatabase(target.toStdString(), prepared.rolePassword.toStdString());
+        fillWithDemoData(target, scale, seed);
+        prepared.created = true;
+        return prepared;
+    }
+    if (prepared.rolePassword.isEmpty())
+        throw vx::Exception(QStringLiteral("A senha do papel do banco de dados do servidor não está configurada. ") +
+                            rolePasswordHelp());
+    return prepared;
+}
+
+}  // namespace
+
 PreparedDatabase prepareDatabase(const QString& path, int scale, unsigned seed) {
+    if (vx::db::isServerTarget(path.toStdString())) return prepareServerDatabase(path, scale, seed);
     const auto state = vx::db::sqlite::checkDatabaseFile(path.toStdString(), true);
     if (state.exists && state.readOnly)
         throw vx::Exception(QStringLiteral("O arquivo %1 é somente leitura: o host grava nele a sessão que entrega ao módulo.")
@@ -97,11 +138,7 @@ PreparedDatabase prepareDatabase(const QString& path, int scale, unsigned seed) 
     }
     vx::dbserver::createDatabase(path.toStdString(), prepared.rolePassword.toStdString());
     try {
-        vx::db::sqlite::Connection connection({path.toStdString(), "DEMO", false});
-        vx::dbserver::DemoOptions options;
-        options.scale = scale;
-        options.seed = seed;
-        vx::dbserver::generateDemoData(connection, options);
+        fillWithDemoData(path, scale, seed);
     } catch (...) {
         removeNewDatabase(path);
         throw;

@@ -32,7 +32,14 @@ struct PreparedDatabase {
 // and a role password must be configured for it. A path that does not exist
 // in an existing folder is created with the schema and demo data; a new role
 // password is then written to the settings when none is configured.
+// A database on a server (a postgresql:// URI or connection string) must be
+// an application database, or an empty one, which is then made with the
+// schema and demo data in the same way.
 PreparedDatabase prepareDatabase(const QString& path, int scale, unsigned seed);
+
+// The database as the host names it in its parameters: a file's absolute
+// path, or the server's URI or connection string as given.
+QString databaseName(const QString& path);
 
 // The user's wording of a database file problem.
 QString fileProblemMessage(const vx::EDatabaseFileError& e);

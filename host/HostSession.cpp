@@ -1,5 +1,7 @@
 #include "host/HostSession.h"
 
+#include "host/DemoDatabase.h"
+
 #include "platform/Exception.h"
 #include "platform/db/Query.h"
 
@@ -19,7 +21,7 @@ HostSession::HostSession(const HostOptions& options, const QString& rolePassword
     : database_(std::make_unique<vx::db::Database>()) {
     database_->setObjectName(QStringLiteral("HostDatabase"));
     database_->setDatabaseName(QStringLiteral("Host_Base"));
-    database_->setParams({QStringLiteral("SERVER NAME=") + QFileInfo(options.db).absoluteFilePath(),
+    database_->setParams({QStringLiteral("SERVER NAME=") + databaseName(options.db),
                           QStringLiteral("USER NAME=") + options.user});
     const int company = options.company;
     database_->afterConnect = [rolePassword, company](vx::db::Database&) {
@@ -42,7 +44,7 @@ void HostSession::writeHandOver(const HostOptions& options) {
     const std::pair<QString, QString> rows[] = {
         {QStringLiteral("LANGUAGE"), QString::number(options.language)},
         {QStringLiteral("DEFAULT COMPANY"), QString::number(options.company)},
-        {QStringLiteral("SERVER NAME"), QFileInfo(options.db).absoluteFilePath()},
+        {QStringLiteral("SERVER NAME"), databaseName(options.db)},
         {QStringLiteral("USER NAME"), options.user},
     };
     int order = 1;

@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
             vx::host::prepareDatabase(options->db, options->scale, options->seed);
         if (database.created)
             std::fprintf(stderr, "vorex-host: banco de dados de demonstração criado em %s\n",
-                         QFileInfo(options->db).absoluteFilePath().toLocal8Bit().constData());
+                         vx::host::databaseName(options->db).toLocal8Bit().constData());
         vx::host::HostSession session(*options, database.rolePassword);
         session.writeHandOver(*options);
         const auto module = std::make_unique<vx::host::ModuleLoader>(

@@ -4,10 +4,16 @@
 // The role password protecting the database role is read from the module's
 // settings file ([Database] RolePassword) or from VOREX_ROLE_PASSWORD; it is
 // never printed.
+//
+// On a server, --add-user NAME makes a login of the office instead: its
+// password comes from VOREX_NEW_USER_PASSWORD or is asked on the terminal,
+// never from the command line.
 
 #include "dbserver/Database.h"
 #include "dbserver/DemoData.h"
-#include "platform/db/sqlite/Connection.h"
+#include "platform/Exception.h"
+#include "platform/db/Connection.h"
+#include "platform/db/postgres/PgConnection.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -27,6 +33,9 @@
 #include <string>
 #include <system_error>
 
+#include <termios.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr const char* kPasswordVariable = "VOREX_ROLE_PASSWORD";
@@ -37,6 +46,7 @@ struct Arguments {
     std::string settings;        // empty: the default next to the executable
     bool settingsGiven = false;
     vx::dbserver::DemoOptions demo;
+    std::string addUser;         // --add-user: the login to make
 };
 
 // A command-line mistake: reported with a hint to --help.
@@ -64,8 +74,9 @@ std::optional<Arguments> parseArguments(const QCoreApplication& app)
         "The role password comes from the settings file ([Database] RolePassword) or from the environment\n"
         "variable VOREX_ROLE_PASSWORD; it is needed only when the file is created."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
-    const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("Database file to create or fill (required)."),
-                                QStringLiteral("FILE"));
+    const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("Database to create or fill (required): a file, or a server as a postgresql:// URI or "
+                                               "a connection string (the password from PGPASSWORD or the password file)."),
+                                QStringLiteral("FILE|URI"));
     const QCommandLineOption scale(QStringLiteral("scale"),
                                    QStringLiteral("Multiplies the bulk rows, 1 to 1000 (default 1)."),
                                    QStringLiteral("N"), QStringLiteral("1"));
@@ -82,6 +93,12 @@ std::optional<Arguments> parseArguments(const QCoreApplication& app)
     parser.addOption(scale);
     parser.addOption(seed);
     parser.addOption(settings);
+    const QCommandLineOption addUser(
+        QStringLiteral("add-user"),
+        QStringLiteral("On a server: makes the login NAME for a user of the office (password from "
+                       "VOREX_NEW_USER_PASSWORD or asked on the terminal) and adds NAME to the application's users."),
+        QStringLiteral("NAME"));
+    parser.addOption(addUser);
 
     if (!parser.parse(app.arguments()))
         throw UsageError(parser.errorText().toStdString());
@@ -96,6 +113,9 @@ std::optional<Arguments> parseArguments(const QCoreApplication& app)
 
     Arguments a;
     a.database = parser.value(db).toStdString();
+    a.addUser = parser.value(addUser).toStdString();
+    if (parser.isSet(addUser) && !vx::db::isServerTarget(a.database))
+        throw UsageError("--add-user needs a database on a server: on a file the session user is given by --user");
     a.demo.scale = static_cast<int>(parseWhole(parser.value(scale), "scale", 1, 1000));
     a.demo.seed = static_cast<unsigned>(
         parseWhole(parser.value(seed), "seed", 0, std::numeric_limits<unsigned>::max()));
@@ -124,7 +144,7 @@ std::string rolePassword(const Arguments& a)
     return password;
 }
 
-void printSummary(vx::db::sqlite::Connection& c, const std::string& path)
+void printSummary(vx::db::Connection& c, const std::string& path)
 {
     constexpr std::array<const char*, 18> tables = {
         "VOREX_FIS.EMPRESA",
@@ -155,34 +175,97 @@ void printSummary(vx::db::sqlite::Connection& c, const std::string& path)
     }
 }
 
+// A line typed on the terminal without echo; empty when there is no terminal.
+std::string askHidden(const char* prompt)
+{
+    if (!isatty(STDIN_FILENO))
+        return {};
+    std::cerr << prompt << std::flush;
+    termios saved{};
+    tcgetattr(STDIN_FILENO, &saved);
+    termios quiet = saved;
+    quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    std::string line;
+    std::getline(std::cin, line);
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    std::cerr << "\n";
+    return line;
+}
+
+std::string newUserPassword(const std::string& user)
+{
+    if (const char* env = std::getenv("VOREX_NEW_USER_PASSWORD"); env && *env)
+        return env;
+    const std::string first = askHidden(("Senha do usuário " + user + ": ").c_str());
+    if (first.empty())
+        throw std::runtime_error("no password for " + user +
+                                 ": set VOREX_NEW_USER_PASSWORD or type it at the terminal");
+    if (askHidden("Repita a senha: ") != first)
+        throw std::runtime_error("the two passwords typed differ: nothing was made");
+    return first;
+}
+
+int addOfficeUser(const Arguments& a)
+{
+    const auto connection = vx::db::openConnection({a.database, "", false});
+    auto* server = dynamic_cast<vx::db::postgres::PgConnection*>(connection.get());
+    if (!server)
+        throw std::runtime_error("--add-user needs a database on a server");
+    std::string user = a.addUser;
+    for (char& c : user)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    server->createLogin(user, newUserPassword(user));
+    connection->execute("INSERT INTO VOREX.USUARIO (USERNAME, NOME, ATIVO) SELECT :USERNAME, :NOME, 1 FROM DUAL "
+                        "WHERE NOT EXISTS (SELECT 1 FROM VOREX.USUARIO WHERE USERNAME = :EXISTENTE)",
+                        {{"USERNAME", vx::db::Variant(user), vx::db::FieldType::String},
+                         {"NOME", vx::db::Variant(user), vx::db::FieldType::String},
+                         {"EXISTENTE", vx::db::Variant(user), vx::db::FieldType::String}});
+    std::cout << "Login " << user << " made on " << connection->path() << ".\n";
+    return 0;
+}
+
 int run(const QCoreApplication& app)
 {
     const std::optional<Arguments> parsed = parseArguments(app);
     if (!parsed)
         return 0;
     const Arguments& a = *parsed;
+    if (!a.addUser.empty())
+        return addOfficeUser(a);
 
     std::error_code ec;
-    const bool exists = std::filesystem::exists(a.database, ec);
-    if (ec)
-        throw std::runtime_error("cannot check the database file " + a.database + ": " + ec.message());
+    const bool server = vx::db::isServerTarget(a.database);
+    bool exists = false;
+    if (server) {
+        // A server database is the application's already, or empty (created here), or refused.
+        try {
+            vx::db::openConnection({a.database, "VOREX", false});
+            exists = true;
+        } catch (const vx::EDatabaseFileError&) {
+            exists = false;
+        }
+    } else {
+        exists = std::filesystem::exists(a.database, ec);
+        if (ec)
+            throw std::runtime_error("cannot check the database file " + a.database + ": " + ec.message());
+    }
 
     if (!exists) {
         vx::dbserver::createDatabase(a.database, rolePassword(a));
-        std::cout << "Created " << a.database << " with the application schema.\n";
+        std::cout << "Created " << (server ? std::string("the database on the server") : a.database)
+                  << " with the application schema.\n";
     }
 
     try {
-        vx::db::sqlite::Connection::Options options;
-        options.path = a.database;
-        options.userName = "VOREX";
-        vx::db::sqlite::Connection connection(options);
-        vx::dbserver::generateDemoData(connection, a.demo);
-        printSummary(connection, a.database);
+        const auto connection = vx::db::openConnection({a.database, "VOREX", false});
+        vx::dbserver::generateDemoData(*connection, a.demo);
+        printSummary(*connection, connection->path());
     } catch (...) {
-        // A database made by this run holds nothing yet: take it away so
-        // that the next run starts clean.
-        if (!exists) {
+        // A database file made by this run holds nothing yet: take it away so
+        // that the next run starts clean. On a server the demo data's own
+        // transaction was rolled back: the schema stays, empty.
+        if (!exists && !server) {
             for (const char* suffix : {"", "-journal", "-wal", "-shm", "-seq"})
                 std::filesystem::remove(a.database + suffix, ec);
         }

@@ -11,7 +11,7 @@
 #include "host/Tour.h"
 #include "platform/db/Database.h"
 #include "platform/db/Session.h"
-#include "platform/db/sqlite/Connection.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/DataSource.h"
 #include "sales_teams/U_Equipe.h"
 #include "sales_teams/U_Equipe_Detalhe.h"
@@ -88,12 +88,12 @@ int main(int argc, char** argv) {
     parser.process(qapp);
     try {
         const std::string path = parser.value(QStringLiteral("db")).toStdString();
-        if (!QFileInfo::exists(parser.value(QStringLiteral("db")))) {
+        if (!vx::db::isServerTarget(path) && !QFileInfo::exists(parser.value(QStringLiteral("db")))) {
             std::fprintf(stderr, "vorex-framework-tour: %s does not exist; start the demo host once to create it\n",
                          path.c_str());
             return 1;
         }
-        auto conn = std::make_shared<vx::db::sqlite::Connection>(vx::db::sqlite::Connection::Options{path, "DEMO", false});
+        std::shared_ptr<vx::db::Connection> conn = vx::db::openConnection({path, "DEMO", false});
         const vx::db::DbHandle handle = vx::db::Session::defaultSession().registerConnection(conn);
         vx::db::Database database;
         database.setDatabaseName(QStringLiteral("Data_Base"));

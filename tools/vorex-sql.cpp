@@ -9,7 +9,7 @@
 
 #include "platform/Exception.h"
 #include "platform/db/Tsv.h"
-#include "platform/db/sqlite/Connection.h"
+#include "platform/db/Connection.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -22,9 +22,9 @@
 
 namespace {
 
-using vx::db::sqlite::BoundParam;
-using vx::db::sqlite::Connection;
-using vx::db::sqlite::ResultSet;
+using vx::db::BoundParam;
+using vx::db::Connection;
+using vx::db::ResultSet;
 
 void usage(std::FILE* out) {
     std::fputs(
@@ -33,7 +33,10 @@ void usage(std::FILE* out) {
         "Runs statements of the application's SQL dialect on FILE.\n"
         "  --db FILE          the application database file; it must exist (this tool never makes\n"
         "                     one), and a file that cannot be written is opened read-only\n"
-        "  --user NAME        the session user (USER); default DEMO\n"
+        "  --db URI           or the database on a server: a postgresql:// URI or a connection string\n"
+        "                     (host=... dbname=..., service=NAME); the password comes from PGPASSWORD,\n"
+        "                     the password file or the service file, never from the URI\n"
+        "  --user NAME        the session user (USER) of a file; default DEMO (on a server: the login)\n"
         "  --param N=V        binds :N to the text V\n"
         "  --nparam N=X       binds :N to the number X (decimal point '.')\n"
         "  -e STATEMENT       runs one statement; without it a script is read from standard input:\n"
@@ -121,7 +124,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        Connection connection(Connection::Options{db, user, false});
+        const auto opened = vx::db::openConnection({db, user, false});
+        Connection& connection = *opened;
         if (connection.readOnly()) std::cerr << "vorex-sql: " << db << " is read-only: opened for reading only\n";
         if (haveStatement) {
             print(connection.execute(statement, params));

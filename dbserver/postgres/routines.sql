@@ -45,9 +45,22 @@ REVOKE ALL ON vorex.vx_role FROM PUBLIC;
 INSERT INTO vorex.vx_role (role_name, password_hash) VALUES ('VOREX_USER', NULL)
 ON CONFLICT (role_name) DO NOTHING;
 
+-- The office's logins (vorex-dbgen --add-user): members of this marker role,
+-- which holds no right of its own. They are never members of the
+-- application's role: they obtain it only through its password (below).
+DO $$
+BEGIN
+  CREATE ROLE vorex_login NOLOGIN;
+EXCEPTION WHEN duplicate_object THEN NULL;
+END
+$$;
+
 -- SET ROLE <p_role> IDENTIFIED BY <p_password>: returns when the password
--- is right (the client then runs SET ROLE), raises Oracle's error otherwise.
--- Callable before the role is enabled, so by every login.
+-- is right, raises Oracle's error otherwise. For an office login the role
+-- is granted here, inside the caller's transaction, which then runs SET ROLE
+-- and vx_enable_role_end (that takes the grant back) before it commits: the
+-- grant is never seen outside that transaction, and the session keeps the
+-- role it set. Callable before the role is enabled, so by every login.
 CREATE OR REPLACE FUNCTION vorex.vx_enable_role(p_role text, p_password text)
 RETURNS void
 LANGUAGE plpgsql
@@ -68,7 +81,8 @@ BEGIN
     v_found := false;
   ELSIF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = lower(v_name)) THEN
     v_found := false;
-  ELSIF NOT pg_has_role(session_user, lower(v_name)::name, 'MEMBER') THEN
+  ELSIF NOT pg_has_role(session_user, lower(v_name)::name, 'MEMBER')
+        AND NOT pg_has_role(session_user, 'vorex_login', 'MEMBER') THEN
     v_found := false;
   END IF;
   IF NOT v_found THEN
@@ -83,6 +97,26 @@ BEGIN
     RAISE EXCEPTION USING
       MESSAGE = format('ORA-01979: missing or invalid password for role ''%s''', v_name),
       ERRCODE = 'P0001';
+  END IF;
+  IF NOT pg_has_role(session_user, lower(v_name)::name, 'MEMBER') THEN
+    EXECUTE format('GRANT %I TO %I', lower(v_name), session_user);
+  END IF;
+END
+$$;
+
+-- Takes back the grant vx_enable_role made to an office login, in the same
+-- transaction (the session keeps the role it has set).
+CREATE OR REPLACE FUNCTION vorex.vx_enable_role_end(p_role text)
+RETURNS void
+LANGUAGE plpgsql
+SECURITY DEFINER
+SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+  IF pg_has_role(session_user, 'vorex_login', 'MEMBER')
+     AND EXISTS (SELECT 1 FROM pg_roles WHERE rolname = lower(p_role))
+     AND EXISTS (SELECT 1 FROM vorex.vx_role r WHERE r.role_name = upper(p_role)) THEN
+    EXECUTE format('REVOKE %I FROM %I', lower(p_role), session_user);
   END IF;
 END
 $$;
@@ -278,6 +312,7 @@ DECLARE
 BEGIN
   EXECUTE format('ALTER TABLE vorex.vx_role OWNER TO %s', v_owner);
   EXECUTE format('ALTER FUNCTION vorex.vx_enable_role(text, text) OWNER TO %s', v_owner);
+  EXECUTE format('ALTER FUNCTION vorex.vx_enable_role_end(text) OWNER TO %s', v_owner);
   EXECUTE format('ALTER FUNCTION vorex.vx_set_role_hash(text, text) OWNER TO %s', v_owner);
   EXECUTE format('ALTER FUNCTION vorex."pkg_erro.mensagem_erro"(text) OWNER TO %s', v_owner);
 END
@@ -293,6 +328,7 @@ REVOKE ALL ON ALL SEQUENCES IN SCHEMA vorex, vorex_fin, vorex_fis, vorex_ven, vo
 REVOKE ALL ON ALL FUNCTIONS IN SCHEMA vorex, vorex_fin, vorex_fis, vorex_ven, vorex_pec, vorex_mat, vorex_rh FROM PUBLIC;
 GRANT USAGE ON SCHEMA vorex TO PUBLIC;
 GRANT EXECUTE ON FUNCTION vorex.vx_enable_role(text, text) TO PUBLIC;
+GRANT EXECUTE ON FUNCTION vorex.vx_enable_role_end(text) TO PUBLIC;
 GRANT EXECUTE ON FUNCTION vorex."pkg_erro.mensagem_erro"(text) TO PUBLIC;
 
 GRANT USAGE ON SCHEMA vorex, vorex_fin, vorex_fis, vorex_ven, vorex_pec, vorex_mat, vorex_rh TO vorex_user;

@@ -2,7 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/db/Query.h"
-#include "platform/db/sqlite/Connection.h"
+#include "platform/db/Connection.h"
 
 #include <algorithm>
 
@@ -53,10 +53,10 @@ void Database::open() {
     const QString server = paramValue(QStringLiteral("SERVER NAME"));
     if (server.isEmpty())
         throw EDatabaseError(QStringLiteral("ORA-12162: TNS:net service name is incorrectly specified"));
-    sqlite::Connection::Options options;
-    options.path = server.toStdString();
+    Connection::Options options;
+    options.target = server.toStdString();
     options.userName = paramValue(QStringLiteral("USER NAME")).toStdString();
-    auto conn = std::make_shared<sqlite::Connection>(options);
+    std::shared_ptr<Connection> conn = openConnection(options);
     handle_ = session_->registerConnection(conn);
     connection_ = std::move(conn);
     owns_ = true;
@@ -85,7 +85,7 @@ void Database::close() {
     owns_ = false;
 }
 
-sqlite::Connection& Database::connection() {
+Connection& Database::connection() {
     if (!connection_) open();
     return *connection_;
 }

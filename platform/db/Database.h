@@ -53,7 +53,7 @@ public:
     void closeDataSets();
 
     // The connection, opening one of its own when closed.
-    sqlite::Connection& connection();
+    Connection& connection();
 
     bool inTransaction();
     void startTransaction();
@@ -77,7 +77,7 @@ private:
     QString driverName_;
     QStringList params_;
     DbHandle handle_ = 0;
-    std::shared_ptr<sqlite::Connection> connection_;
+    std::shared_ptr<Connection> connection_;
     bool owns_ = false;
     std::vector<Query*> dataSets_;
 };

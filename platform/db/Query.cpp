@@ -2,7 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/db/Database.h"
-#include "platform/db/sqlite/Connection.h"
+#include "platform/db/Connection.h"
 
 #include <algorithm>
 #include <limits>
@@ -109,13 +109,13 @@ bool Field::modified() const {
 
 // --- loading -----------------------------------------------------------------------
 
-class Query::Loader : public sqlite::RowSink {
+class Query::Loader : public RowSink {
 public:
     explicit Loader(Query& q) : q_(q) {}
-    void columns(const std::vector<sqlite::ColumnInfo>& cols) override {
+    void columns(const std::vector<ColumnInfo>& cols) override {
         cols_ = cols;
     }
-    void row(sqlite3_stmt* stmt, int n) override;
+    void row(const RowReader& reader, int n) override;
     // Rows read after the open are announced to the observers.
     void batchDone() override {
         const std::size_t count = q_.records_.size();
@@ -153,47 +153,24 @@ public:
 
 private:
     Query& q_;
-    std::vector<sqlite::ColumnInfo> cols_;
+    std::vector<ColumnInfo> cols_;
     bool opened_ = false;
     std::size_t announced_ = 0;
 };
 
-}  // namespace vx::db
 
-#include <sqlite3.h>
-
-namespace vx::db {
-
-void Query::Loader::row(sqlite3_stmt* stmt, int n) {
+void Query::Loader::row(const RowReader& reader, int n) {
     CellStore& cells = q_.cells_;
     Record r;
     r.id = q_.nextId_++;
     r.cells = cells.size();
     for (int i = 0; i < n; ++i) {
-        switch (sqlite3_column_type(stmt, i)) {
-        case SQLITE_INTEGER: cells.appendNumber(static_cast<double>(sqlite3_column_int64(stmt, i))); break;
-        case SQLITE_FLOAT: cells.appendNumber(sqlite3_column_double(stmt, i)); break;
-        case SQLITE_TEXT: {
-            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            const auto len = static_cast<std::size_t>(sqlite3_column_bytes(stmt, i));
-            const FieldType t = cols_[static_cast<std::size_t>(i)].type;
-            if ((t == FieldType::DateTime || t == FieldType::Unknown) && len == 19 && p[4] == '-' && p[10] == ' ') {
-                DateTime dt;
-                if (fromDbText(std::string_view(p, len), dt)) {
-                    cells.appendDate(dt);
-                    break;
-                }
-            }
-            cells.appendText(std::string_view(p, len));
-            break;
-        }
-        case SQLITE_BLOB: {
-            const void* p = sqlite3_column_blob(stmt, i);
-            cells.appendBinary(
-                std::string_view(static_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))));
-            break;
-        }
-        default: cells.appendNull(); break;
+        switch (reader.kind(i)) {
+        case RowReader::Kind::Number: cells.appendNumber(reader.number(i)); break;
+        case RowReader::Kind::Text: cells.appendText(reader.text(i)); break;
+        case RowReader::Kind::Date: cells.appendDate(reader.date(i)); break;
+        case RowReader::Kind::Binary: cells.appendBinary(reader.text(i)); break;
+        case RowReader::Kind::Null: cells.appendNull(); break;
         }
     }
     q_.records_.push_back(r);
@@ -231,7 +208,7 @@ Query::~Query() {
 void Query::setSQL(const QStringList& lines) {
     if (active()) close();
     sql_ = lines;
-    params_.rebuild(sqlite::parameterNames(sqlText().toStdString()));
+    params_.rebuild(parameterNames(sqlText().toStdString()));
 }
 
 void Query::setSQLText(const QString& text) {
@@ -270,8 +247,8 @@ void Query::setCachedUpdates(bool on) {
 }
 
 namespace {
-std::vector<sqlite::BoundParam> boundParams(const Params& params) {
-    std::vector<sqlite::BoundParam> out;
+std::vector<BoundParam> boundParams(const Params& params) {
+    std::vector<BoundParam> out;
     out.reserve(static_cast<std::size_t>(params.count()));
     for (int i = 0; i < params.count(); ++i)
         out.push_back({params[i].name().toStdString(), params[i].value(), params[i].dataType()});
@@ -309,7 +286,7 @@ void Query::open() {
     if (beforeOpen) beforeOpen(*this);
     bindMasterParams();
     Database& db = database();
-    sqlite::Connection& conn = db.connection();
+    Connection& conn = db.connection();
     fields_.clear();
     takeSpareRows();
     deleted_.clear();
@@ -369,12 +346,12 @@ void Query::close() {
 }
 
 void Query::execSQL() {
-    sqlite::Connection& conn = database().connection();
+    Connection& conn = database().connection();
     conn.execute(sqlText().toStdString(), boundParams(params_));
     rowsAffected_ = conn.changes();
 }
 
-void Query::prepare() { database().connection().translation(sqlText().toStdString()); }
+void Query::prepare() { database().connection().prepare(sqlText().toStdString()); }
 
 Field* Query::findField(const QString& name) const {
     for (const auto& f : fields_)
@@ -779,9 +756,9 @@ void Query::runUpdate(const QStringList& statement, const Record& r, bool origin
     for (const QString& line : statement) text += line + QStringLiteral("\r\n");
     if (text.trimmed().isEmpty())
         throw EDatabaseError(QStringLiteral("%1: No SQL statement available for this update").arg(objectName()));
-    sqlite::Connection& conn = database().connection();
-    std::vector<sqlite::BoundParam> bound;
-    for (const std::string& name : sqlite::parameterNames(text.toStdString())) {
+    Connection& conn = database().connection();
+    std::vector<BoundParam> bound;
+    for (const std::string& name : parameterNames(text.toStdString())) {
         const QString n = QString::fromStdString(name);
         const bool old = n.startsWith(QStringLiteral("OLD_"), Qt::CaseInsensitive);
         const QString fieldName = old ? n.mid(4) : n;

@@ -18,9 +18,7 @@
 
 namespace vx::db {
 
-namespace sqlite {
 class Cursor;
-}
 class Database;
 class Query;
 
@@ -367,7 +365,7 @@ private:
 
     std::vector<std::unique_ptr<Field>> fields_;
     std::unique_ptr<Loader> loader_;          // receives the rows of an open result
-    std::unique_ptr<sqlite::Cursor> unread_;  // the rows still to read; null once all are in
+    std::unique_ptr<Cursor> unread_;      // the rows still to read; null once all are in
     CellStore cells_;
     std::vector<Record> records_;
     std::vector<Record> deleted_;

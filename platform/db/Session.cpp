@@ -2,7 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/db/Database.h"
-#include "platform/db/sqlite/Connection.h"
+#include "platform/db/Connection.h"
 
 #include <algorithm>
 #include <map>
@@ -17,7 +17,7 @@ struct Registry {
     std::vector<Session*> sessions;
     struct Entry {
         Session* owner;
-        std::shared_ptr<sqlite::Connection> connection;
+        std::shared_ptr<Connection> connection;
     };
     std::map<DbHandle, Entry> handles;
     DbHandle nextHandle = 0x1000;
@@ -53,7 +53,7 @@ Session* Session::find(const QString& name) {
     return nullptr;
 }
 
-DbHandle Session::registerConnection(std::shared_ptr<sqlite::Connection> connection) {
+DbHandle Session::registerConnection(std::shared_ptr<Connection> connection) {
     auto& r = registry();
     const DbHandle h = r.nextHandle++;
     r.handles[h] = {this, std::move(connection)};
@@ -66,7 +66,7 @@ void Session::releaseHandle(DbHandle handle) {
     if (it != r.handles.end() && it->second.owner == this) r.handles.erase(it);
 }
 
-std::shared_ptr<sqlite::Connection> Session::connection(DbHandle handle) const {
+std::shared_ptr<Connection> Session::connection(DbHandle handle) const {
     const auto& r = registry();
     const auto it = r.handles.find(handle);
     if (it == r.handles.end()) throw EDatabaseError(QStringLiteral("Invalid database handle"));

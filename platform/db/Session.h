@@ -14,9 +14,7 @@
 
 namespace vx::db {
 
-namespace sqlite {
 class Connection;
-}
 class Database;
 
 using DbHandle = std::uint32_t;
@@ -36,11 +34,11 @@ public:
     const QString& name() const { return name_; }
 
     // Hands out a handle for a connection opened in this session.
-    DbHandle registerConnection(std::shared_ptr<sqlite::Connection> connection);
+    DbHandle registerConnection(std::shared_ptr<Connection> connection);
     void releaseHandle(DbHandle handle);
     // The connection of a handle; throws EDatabaseError when the handle is
     // unknown or belongs to another session.
-    std::shared_ptr<sqlite::Connection> connection(DbHandle handle) const;
+    std::shared_ptr<Connection> connection(DbHandle handle) const;
 
     // Database components of this session, found by alias (letter case ignored).
     void addDatabase(Database* db);

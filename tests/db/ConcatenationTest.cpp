@@ -10,7 +10,7 @@
 #include <vector>
 
 using vx::db::Variant;
-using vx::db::sqlite::BoundParam;
+using vx::db::BoundParam;
 using vx::test::SalesFixture;
 
 namespace {

@@ -73,7 +73,7 @@ public:
         q->setSQL(lines);
         return q;
     }
-    vx::db::sqlite::Connection& connection() { return db.connection(); }
+    vx::db::Connection& connection() { return db.connection(); }
     double scalar(const std::string& sql) {
         const auto rs = db.connection().execute(sql);
         return rs.rows.empty() ? -1 : rs.rows[0][0].toDouble();

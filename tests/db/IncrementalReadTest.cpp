@@ -184,16 +184,16 @@ TEST(IncrementalRead, EditingAPartlyReadDatasetPostsAndKeepsEveryRow) {
 TEST(IncrementalRead, ACursorOutlivingItsConnectionHasAllItsRows) {
     SalesFixture fx;
     fillNumbers(fx);
-    sqlite::ResultSet rows;
-    struct Collect : sqlite::RowSink {
-        sqlite::ResultSet& out;
+    ResultSet rows;
+    struct Collect : RowSink {
+        ResultSet& out;
         int batches = 0;
-        explicit Collect(sqlite::ResultSet& r) : out(r) {}
-        void columns(const std::vector<sqlite::ColumnInfo>& cols) override { out.columns = cols; }
-        void row(sqlite3_stmt*, int) override { out.rows.emplace_back(); }
+        explicit Collect(ResultSet& r) : out(r) {}
+        void columns(const std::vector<ColumnInfo>& cols) override { out.columns = cols; }
+        void row(const RowReader&, int) override { out.rows.emplace_back(); }
         void batchDone() override { ++batches; }
     } sink(rows);
-    std::unique_ptr<sqlite::Cursor> cursor;
+    std::unique_ptr<vx::db::Cursor> cursor;
     {
         auto conn = fx.db.openAnother();
         cursor = conn->openCursor("SELECT ID FROM VOREX.NUMEROS", {}, sink);

@@ -6,6 +6,7 @@
 // working: the role still takes only its real password, sequences and the
 // NLS routine still run.
 #include "platform/Exception.h"
+#include "platform/db/Connection.h"
 #include "platform/db/sqlite/Connection.h"
 #include "support/TestDatabase.h"
 
@@ -14,7 +15,7 @@
 
 #include <string>
 
-using vx::db::sqlite::Connection;
+using vx::db::Connection;
 using vx::test::TestDatabase;
 
 namespace {
@@ -156,7 +157,7 @@ class TamperedFile : public ::testing::TestWithParam<Tampering> {};
 
 TEST_P(TamperedFile, IsRefusedNotRecreated) {
     TestDatabase db("DEMO");
-    sqlite3* raw = db.connection().handle();
+    sqlite3* raw = db.sqliteConnection().handle();
     sqlite3_set_authorizer(raw, nullptr, nullptr);  // another program writing the file
     ASSERT_EQ(sqlite3_exec(raw, GetParam().sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
     try {

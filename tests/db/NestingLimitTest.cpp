@@ -3,7 +3,7 @@
 // hands to SQLite is flattened so that the engine runs them. Each form is
 // tried at the limit and one past it, on a real database.
 #include "platform/Exception.h"
-#include "platform/db/sqlite/Connection.h"
+#include "platform/db/Connection.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-using vx::db::sqlite::Connection;
+using vx::db::Connection;
 
 namespace {
 

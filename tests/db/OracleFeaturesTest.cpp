@@ -42,7 +42,7 @@ struct FeatureCase {
 
 void PrintTo(const FeatureCase& c, std::ostream* os) { *os << c.statements.back(); }
 
-std::string outcome(vx::db::sqlite::Connection& c, const std::string& sql) {
+std::string outcome(vx::db::Connection& c, const std::string& sql) {
     try {
         const auto rs = c.execute(sql);
         std::string out;

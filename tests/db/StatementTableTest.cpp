@@ -2,6 +2,7 @@
 // screens and routines send them, run on a fresh database with a small fixture.
 #include "db/Fixture.h"
 
+#include "platform/db/sqlite/Connection.h"
 #include "platform/Exception.h"
 #include "platform/db/sqlite/OracleValues.h"
 
@@ -9,7 +10,7 @@
 
 using namespace vx::db;
 using vx::test::SalesFixture;
-using vx::db::sqlite::BoundParam;
+using vx::db::BoundParam;
 
 namespace {
 
@@ -719,7 +720,7 @@ TEST(HostileStatements, LongConcatenationsAndManyParametersRun) {
     EXPECT_EQ(rs.rows.at(0)[0].toDouble(), 3001);
     std::string list;
     for (int i = 0; i < 40000; ++i) list += (i ? ", :p" : ":p") + std::to_string(i % 20000);
-    const auto& t = fx.connection().translation("select count(*) from dual where 1 in (" + list + ")");
+    const auto& t = fx.db.sqliteConnection().translation("select count(*) from dual where 1 in (" + list + ")");
     ASSERT_EQ(t.params.size(), 20000u);
     EXPECT_EQ(t.params.back(), "p19999");
 }
@@ -749,7 +750,7 @@ TEST(Sequences, BlocksOfValuesAreGapsNeverRepeats) {
     first.execute("CREATE SEQUENCE VOREX.SQ_CACHE START WITH 1 INCREMENT BY 1");
     first.execute("CREATE SEQUENCE VOREX.SQ_NOCACHE START WITH 10 INCREMENT BY 5 NOCACHE");
     first.execute("CREATE SEQUENCE VOREX.SQ_CACHE3 START WITH 1 INCREMENT BY 1 CACHE 3");
-    const auto next = [](vx::db::sqlite::Connection& c, const char* seq) {
+    const auto next = [](vx::db::Connection& c, const char* seq) {
         return c.execute(std::string("SELECT ") + seq + ".NEXTVAL FROM DUAL").rows.at(0)[0].toDouble();
     };
     EXPECT_EQ(next(first, "VOREX.SQ_CACHE"), 1);

@@ -4,6 +4,7 @@
 #include "data/U_Datamodule_Library.h"
 #include "framework/C_DetailGrid2.h"
 #include "framework/FrameworkFixture.h"
+#include "platform/db/sqlite/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
@@ -211,7 +212,7 @@ TEST_F(DetailTest, AFailureAtEachStepOfASaveRollsBackAndKeepsTheFormInEdit) {
         case Step::Commit:
             // Further work in the transaction whose check the server makes at commit.
             form->OnCommit = [this](bool) {
-                sqlite3_exec(db.connection().handle(), "PRAGMA defer_foreign_keys = ON", nullptr, nullptr, nullptr);
+                sqlite3_exec(db.db.sqliteConnection().handle(), "PRAGMA defer_foreign_keys = ON", nullptr, nullptr, nullptr);
                 db.query({QStringLiteral("INSERT INTO VOREX_VEN.EQUIPE_VENDA_MEMBRO (ID_EQUIPE_VENDA_MEMBRO, ID_EQUIPE_VENDA, "
                                          "CODIGO_REPRESENTANTE) VALUES (999, 77, 10)")})
                     ->execSQL();
@@ -242,7 +243,7 @@ TEST_F(DetailTest, AFailureAtEachStepOfASaveRollsBackAndKeepsTheFormInEdit) {
         EXPECT_EQ(stored(), before);
         EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM VOREX_VEN.EQUIPE_VENDA_MEMBRO"), members);
         EXPECT_FALSE(Q_Equipe->updatesPending());  // No at the prompt discarded the cache
-        sqlite3_exec(db.connection().handle(), "PRAGMA defer_foreign_keys = OFF", nullptr, nullptr, nullptr);
+        sqlite3_exec(db.db.sqliteConnection().handle(), "PRAGMA defer_foreign_keys = OFF", nullptr, nullptr, nullptr);
     }
 }
 

@@ -2,19 +2,24 @@
 // on real widgets and a real database.
 #include "data/ModuleApplication.h"
 #include "data/U_Datamodule_Library.h"
+#include "framework/C_DetailGrid2.h"
+#include "framework/C_FiltroGlobal.h"
 #include "framework/U_Erro.h"
 #include "framework/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/Exception.h"
 #include "platform/db/Session.h"
 #include "platform/db/Variant.h"
 #include "platform/report/Layout.h"
+#include "platform/ui/WindowPlacement.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -375,4 +380,27 @@ TEST_F(FrameworkFixture, EnterMovesToTheNextControlExceptInMultiLineTexts) {
     QTest::keyClicks(memo, QStringLiteral("b"));
     EXPECT_TRUE(memo->hasFocus());
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("a\nb"));
+}
+
+TEST_F(FrameworkFixture, FormsOpenCentredOnTheScreenAtEveryOpening) {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    TF_DetailGrid2 detail(nullptr);
+    TF_FiltroGlobal filter;
+    TF_ProcessarContabilizacaoInconsistencia inconsistencies(nullptr);
+    for (QWidget* form : {static_cast<QWidget*>(&detail), static_cast<QWidget*>(&filter),
+                          static_cast<QWidget*>(&inconsistencies)}) {
+        for (int opening = 0; opening < 3; ++opening) {
+            SCOPED_TRACE(form->objectName().toStdString() + " opening " + std::to_string(opening));
+            form->show();
+            QApplication::processEvents();
+            // Centred, or at the screen's corner when larger than the screen (the tests' screen is 800 x 600).
+            EXPECT_EQ(form->frameGeometry().topLeft(),
+                      vx::ui::centredPosition(form->frameGeometry().size(), available, available));
+            if (form->width() < available.width() && form->height() < available.height()) {
+                EXPECT_LE((form->frameGeometry().center() - available.center()).manhattanLength(), 2);
+            }
+            form->move(available.topLeft() + QPoint(7, 5));  // moved away, then closed
+            form->hide();
+        }
+    }
 }

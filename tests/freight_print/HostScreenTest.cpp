@@ -3,8 +3,12 @@
 // that fits a 1024-pixel display and a hint when the period runs backwards.
 #include "platform/db/Variant.h"
 #include "freight_print/FreightFixture.h"
+#include "platform/ui/WindowPlacement.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -63,6 +67,22 @@ TEST(HostFreightScreen, LastColumnStretchesAndTheScreenFits1024Pixels) {
     EXPECT_LE(fx.screen->minimumSizeHint().width(), 1024);
     EXPECT_LE(fx.screen->sizeHint().width(), 1024);
     EXPECT_LE(fx.screen->frameGeometry().width(), 1024);
+}
+
+TEST(HostFreightScreen, OpensCentredAtEveryShowing) {
+    FreightFixture fx;
+    QWidget& screen = *fx.screen;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        screen.show();
+        QApplication::processEvents();
+        // Without a visible owner window, on the screen (at its corner when the screen is smaller).
+        EXPECT_EQ(screen.frameGeometry().topLeft(),
+                  vx::ui::centredPosition(screen.frameGeometry().size(), available, available));
+        screen.move(available.topLeft() + QPoint(30, 20));
+        screen.hide();
+    }
 }
 
 TEST(HostFreightScreen, AReversedPeriodGetsAHint) {

@@ -73,7 +73,7 @@ protected:
     }
 
     SalesFixture db_;
-    std::shared_ptr<vx::db::sqlite::Connection> observer_;
+    std::shared_ptr<vx::db::Connection> observer_;
     std::unique_ptr<vx::ui::Application> app_;
     vx::ui::ScriptedDialogs* boxes_ = nullptr;
 };

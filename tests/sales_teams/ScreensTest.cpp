@@ -428,6 +428,51 @@ TEST_F(Screens, TheTeamCodeTakesNeitherAltLettersNorLetters) {
     EXPECT_EQ(seen("select codigo_equipe_venda from vorex_ven.equipe_venda where id_equipe_venda = 3"), "300");
 }
 
+// A new team with the code of another, Esc, Yes: the server refuses, its
+// message is shown, and the detail stays open in edit with what was typed.
+// No then closes it, and the list holds exactly the database's rows again.
+TEST_F(Screens, ARefusedSaveOnThePromptKeepsTheDetailOpenAndTheListTrue) {
+    open();
+    const QStringList before = stored();
+    selectTeam(2);
+    ModalDriver driver;
+    QString shownError, codeAfter, descriptionAfter;
+    bool openAfter = false, editingAfter = false;
+    driver.when(QStringLiteral("F_Equipe_Detalhe"), [&](QWidget& w) {
+        auto& d = static_cast<vx::sales::TF_Equipe_Detalhe&>(w);
+        QTest::keyClicks(d.DBEdit1, QStringLiteral("200"));
+        d.DBEdit2->setFocus();
+        QTest::keyClicks(d.DBEdit2, QStringLiteral("DUPLICADA"));
+        driver.when(QStringLiteral("F_Erro"), [&](QWidget& e) {
+            shownError = memoOf(e);
+            e.close();
+        });
+        boxes_->answer(Answer::Yes);
+        QApplication::setActiveWindow(&d);
+        QTest::keyClick(d.DBEdit2, Qt::Key_Escape);
+        openAfter = d.isVisible();
+        editingAfter = form_->Q_Equipe->state() == vx::db::DataSetState::Edit;
+        codeAfter = d.DBEdit1->text();
+        descriptionAfter = d.DBEdit2->text();
+        boxes_->answer(Answer::No);
+        QApplication::setActiveWindow(&d);
+        QTest::keyClick(d.DBEdit2, Qt::Key_Escape);
+    });
+    QApplication::setActiveWindow(form_);
+    QTest::keyClick(form_->DBGrid1, Qt::Key_Insert);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(shownError, QString::fromUtf8("Já existe uma Equipe de Vendas com este código."));
+    EXPECT_TRUE(openAfter);
+    EXPECT_TRUE(editingAfter);
+    EXPECT_EQ(codeAfter, "200");
+    EXPECT_EQ(descriptionAfter, "DUPLICADA");
+    EXPECT_EQ(shownTexts(), QStringList(2, QStringLiteral("Dados alterados. Deseja gravar o registro?")));
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(listed(), before);
+    EXPECT_EQ(currentCodes(), (QStringList{"200", "200"}));
+    EXPECT_FALSE(form_->Q_Equipe->updatesPending());
+}
+
 // The server refuses each delete (the team has members or users): the list
 // shows exactly the database's rows, on the team the user tried to delete,
 // and the next delete of a team without dependents removes it from both.

@@ -81,7 +81,7 @@ public:
     }
 
     vx::test::SalesFixture fx;
-    std::shared_ptr<vx::db::sqlite::Connection> observer;
+    std::shared_ptr<vx::db::Connection> observer;
 };
 
 Params copyParams(double newKey, double code, const QString& description, double source) {

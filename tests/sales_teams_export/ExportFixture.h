@@ -41,7 +41,7 @@ protected:
     }
 
     SalesFixture fx_;
-    std::shared_ptr<vx::db::sqlite::Connection> observer_;
+    std::shared_ptr<vx::db::Connection> observer_;
 };
 
 inline QString focusedName() {

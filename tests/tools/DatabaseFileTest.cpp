@@ -1,6 +1,7 @@
 // vorex-host and vorex-sql on paths that do not hold an application database:
 // each is refused as the file problem it is, in the program's language, with
 // the file unchanged byte for byte and nothing left beside it.
+#include "platform/db/sqlite/Connection.h"
 #include "support/TestDatabase.h"
 #include "tools/ToolRun.h"
 
@@ -40,7 +41,7 @@ void sqliteFile(const QString& path, const char* script) {
 // everything in it), closed.
 QString applicationDatabase(const QString& folder) {
     vx::test::TestDatabase db;
-    sqlite3_wal_checkpoint_v2(db.connection().handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_wal_checkpoint_v2(db.sqliteConnection().handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     const QString path = QDir(folder).filePath(QStringLiteral("app.db"));
     QFile::copy(QString::fromStdString(db.path()), path);
     return path;

@@ -1,5 +1,6 @@
 // vorex-host before it does any work: its options are checked without a
 // display, and the role password is checked before anything is created.
+#include "platform/db/sqlite/Connection.h"
 #include "support/TestDatabase.h"
 #include "tools/ToolRun.h"
 
@@ -81,7 +82,7 @@ protected:
 
 TEST_F(RolePassword, MissingForAnExistingDatabaseIsReportedAndNothingIsWritten) {
     vx::test::TestDatabase db;
-    sqlite3_wal_checkpoint_v2(db.connection().handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_wal_checkpoint_v2(db.sqliteConnection().handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     const QString path = QString::fromStdString(db.path());
     const QByteArray before = fileBytes(path);
     const ToolRun r = start(path, {});

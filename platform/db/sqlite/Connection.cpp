@@ -1,5 +1,7 @@
 #include "platform/db/sqlite/Connection.h"
 
+#include "platform/db/ParamValues.h"
+
 #include "platform/Exception.h"
 #include "platform/db/sqlite/DatabaseFile.h"
 #include "platform/db/sqlite/OracleErrors.h"
@@ -31,12 +33,6 @@ std::string upper(std::string s) {
     return s;
 }
 
-std::string trim(const std::string& s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
 
 constexpr int kMaxCallDepth = 32;
 // The largest text or blob a statement may make (a company logo is far smaller).
@@ -64,58 +60,60 @@ bool changesSchema(const std::string& sql) {
     return word.rfind("CREATE", 0) == 0 || word.rfind("ALTER", 0) == 0 || word.rfind("DROP", 0) == 0;
 }
 
-// Reads a result column into a Variant; date columns and date-shaped text of
-// expressions become dates.
-Variant readColumn(sqlite3_stmt* stmt, int i, FieldType type) {
-    switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER: return Variant(static_cast<double>(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT: return Variant(sqlite3_column_double(stmt, i));
-    case SQLITE_TEXT: {
-        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        std::string s(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)));
-        if ((type == FieldType::DateTime || type == FieldType::Unknown) && s.size() == 19 && s[4] == '-' &&
-            s[10] == ' ') {
-            DateTime dt;
-            if (fromDbText(s, dt)) return Variant(dt);
-        }
-        return Variant(std::move(s));
-    }
-    case SQLITE_BLOB: {
-        const void* p = sqlite3_column_blob(stmt, i);
-        return Variant(Bytes{std::string(static_cast<const char*>(p),
-                                         static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)))});
-    }
-    default: return Variant();
-    }
-}
-
-class CollectSink : public RowSink {
+// The current row of a statement, read in place. Date columns and date-shaped
+// text of expressions are dates.
+class StatementRow : public RowReader {
 public:
-    explicit CollectSink(ResultSet& out) : out_(out) {}
-    void columns(const std::vector<ColumnInfo>& cols) override { out_.columns = cols; }
-    void row(sqlite3_stmt* stmt, int n) override {
-        std::vector<Variant> r;
-        r.reserve(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) r.push_back(readColumn(stmt, i, out_.columns[static_cast<std::size_t>(i)].type));
-        out_.rows.push_back(std::move(r));
+    StatementRow(sqlite3_stmt* stmt, const std::vector<ColumnInfo>& columns) : stmt_(stmt), columns_(columns) {}
+    Kind kind(int i) const override {
+        switch (sqlite3_column_type(stmt_, i)) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: return Kind::Number;
+        case SQLITE_TEXT: return dateShaped(i) ? Kind::Date : Kind::Text;
+        case SQLITE_BLOB: return Kind::Binary;
+        default: return Kind::Null;
+        }
+    }
+    double number(int i) const override {
+        return sqlite3_column_type(stmt_, i) == SQLITE_INTEGER ? static_cast<double>(sqlite3_column_int64(stmt_, i))
+                                                               : sqlite3_column_double(stmt_, i);
+    }
+    std::string_view text(int i) const override {
+        const void* p = sqlite3_column_type(stmt_, i) == SQLITE_BLOB ? sqlite3_column_blob(stmt_, i)
+                                                                     : sqlite3_column_text(stmt_, i);
+        return {static_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))};
+    }
+    DateTime date(int i) const override {
+        DateTime dt;
+        fromDbText(text(i), dt);
+        return dt;
     }
 
 private:
-    ResultSet& out_;
+    bool dateShaped(int i) const {
+        const FieldType t = static_cast<std::size_t>(i) < columns_.size() ? columns_[static_cast<std::size_t>(i)].type
+                                                                           : FieldType::Unknown;
+        if (t != FieldType::DateTime && t != FieldType::Unknown) return false;
+        if (sqlite3_column_bytes(stmt_, i) != 19) return false;
+        const std::string_view s = text(i);
+        DateTime dt;
+        return s[4] == '-' && s[10] == ' ' && fromDbText(s, dt);
+    }
+    sqlite3_stmt* stmt_;
+    const std::vector<ColumnInfo>& columns_;
 };
 
 // First column of the first row.
 class ScalarSink : public RowSink {
 public:
-    void columns(const std::vector<ColumnInfo>& cols) override { type_ = cols.empty() ? FieldType::Unknown : cols[0].type; }
-    void row(sqlite3_stmt* stmt, int n) override {
-        if (!seen_ && n > 0) value = readColumn(stmt, 0, type_);
+    void columns(const std::vector<ColumnInfo>&) override {}
+    void row(const RowReader& reader, int n) override {
+        if (!seen_ && n > 0) value = reader.value(0);
         seen_ = true;
     }
     Variant value;
 
 private:
-    FieldType type_ = FieldType::Unknown;
     bool seen_ = false;
 };
 
@@ -123,7 +121,7 @@ private:
 class DiscardSink : public RowSink {
 public:
     void columns(const std::vector<ColumnInfo>&) override {}
-    void row(sqlite3_stmt*, int) override {}
+    void row(const RowReader&, int) override {}
 };
 
 void execRaw(sqlite3* db, const char* sql) {
@@ -560,69 +558,14 @@ void Connection::clearTranslationCache() {
     layerTranslations_.clear();
 }
 
-ResultSet Connection::execute(const std::string& text, const std::vector<BoundParam>& params) {
-    ResultSet out;
-    CollectSink sink(out);
-    execute(text, params, sink);
-    return out;
-}
-
 void Connection::execute(const std::string& text, const std::vector<BoundParam>& params, RowSink& sink) {
     // Held for the whole run: a statement that creates a routine or a table
     // clears the cache while its own translation is still being walked.
     const std::shared_ptr<const Translation> t = sharedTranslation(text);
-    run(*t, matchParams(*t, params), &sink);
+    run(*t, db::matchParams(t->params, params), &sink);
 }
 
 int Connection::changes() const { return lastChanges_; }
-
-std::vector<Variant> Connection::matchParams(const Translation& t, const std::vector<BoundParam>& params) const {
-    std::vector<Variant> values;
-    values.reserve(t.params.size());
-    for (const std::string& name : t.params) {
-        const std::string wanted = upper(name);
-        const BoundParam* found = nullptr;
-        for (const BoundParam& p : params) {
-            if (upper(p.name) == wanted) {
-                found = &p;
-                break;
-            }
-        }
-        if (!found && !name.empty() && name.front() == '%') {
-            values.emplace_back();  // a PL/SQL variable of the block: the block sets it
-            continue;
-        }
-        if (!found) throw EDatabaseError("ORA-01008: not all variables bound");
-        Variant v = found->value;
-        // A parameter's declared type decides how its value reaches the server.
-        switch (found->type) {
-        case FieldType::Float:
-        case FieldType::Integer:
-        case FieldType::Currency:
-            if (v.kind() == Variant::Kind::Text) {
-                double d = 0;
-                if (trim(v.text()).empty()) v = Variant();
-                else if (parseNumber(QString::fromStdString(v.text()), d)) v = Variant(d);
-                else throw EDatabaseError("ORA-01722: invalid number");
-            } else if (v.kind() == Variant::Kind::Date) {
-                v = Variant(v.date().days);
-            }
-            break;
-        case FieldType::Date:
-        case FieldType::DateTime:
-            if (v.kind() == Variant::Kind::Text && !v.text().empty()) v = Variant(v.toDateTime());
-            else if (v.kind() == Variant::Kind::Number) v = Variant(DateTime{v.number()});
-            break;
-        case FieldType::String:
-        case FieldType::Memo:
-            if (v.kind() == Variant::Kind::Number || v.kind() == Variant::Kind::Date) v = Variant(v.toUtf8());
-            break;
-        default: break;
-        }
-        values.push_back(std::move(v));
-    }
-    return values;
-}
 
 void Connection::run(const Translation& t, const std::vector<Variant>& values, RowSink* sink) {
     if (t.kind != Translation::Kind::Query) completeCursors();
@@ -844,7 +787,7 @@ void Connection::assignVariable(const Translation& t, std::size_t index, const V
     }
 }
 
-sqlite3_stmt* Connection::prepare(const std::string& sql) {
+sqlite3_stmt* Connection::prepareStatement(const std::string& sql) {
     auto it = statements_.find(sql);
     if (it != statements_.end() && !sqlite3_stmt_busy(it->second)) {
         sqlite3_reset(it->second);
@@ -965,24 +908,21 @@ void Connection::bind(sqlite3_stmt* stmt, const std::vector<Variant>& values) {
     }
 }
 
-int Connection::describe(sqlite3_stmt* stmt, RowSink* sink) {
+std::vector<ColumnInfo> Connection::describe(sqlite3_stmt* stmt) {
     const int columnCount = sqlite3_column_count(stmt);
-    if (columnCount > 0 && sink) {
-        std::vector<ColumnInfo> cols(static_cast<std::size_t>(columnCount));
-        for (int i = 0; i < columnCount; ++i) {
-            ColumnInfo& c = cols[static_cast<std::size_t>(i)];
-            c.name = sqlite3_column_name(stmt, i);
-            const char* decl = sqlite3_column_decltype(stmt, i);
-            c.declType = decl ? decl : "";
-            c.type = fieldTypeOfDeclared(c.declType, &c.size);
-        }
-        sink->columns(cols);
+    std::vector<ColumnInfo> cols(static_cast<std::size_t>(columnCount));
+    for (int i = 0; i < columnCount; ++i) {
+        ColumnInfo& c = cols[static_cast<std::size_t>(i)];
+        c.name = sqlite3_column_name(stmt, i);
+        const char* decl = sqlite3_column_decltype(stmt, i);
+        c.declType = decl ? decl : "";
+        c.type = fieldTypeOfDeclared(c.declType, &c.size);
     }
-    return columnCount;
+    return cols;
 }
 
 void Connection::runSimple(const Translation& t, const std::vector<Variant>& values, RowSink* sink) {
-    sqlite3_stmt* stmt = prepare(t.sql);
+    sqlite3_stmt* stmt = prepareStatement(t.sql);
     struct Finish {
         sqlite3_stmt* stmt;
         bool cached;
@@ -993,11 +933,14 @@ void Connection::runSimple(const Translation& t, const std::vector<Variant>& val
     } finish{stmt, isCached(t.sql, stmt)};
 
     bind(stmt, values);
-    const int columnCount = describe(stmt, sink);
+    const std::vector<ColumnInfo> columns = describe(stmt);
+    const int columnCount = static_cast<int>(columns.size());
+    if (sink && columnCount > 0) sink->columns(columns);
+    const StatementRow row(stmt, columns);
     for (;;) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW) {
-            if (sink) sink->row(stmt, columnCount);
+            if (sink) sink->row(row, columnCount);
             continue;
         }
         if (rc == SQLITE_DONE) break;
@@ -1007,19 +950,20 @@ void Connection::runSimple(const Translation& t, const std::vector<Variant>& val
     lastChanges_ = sqlite3_changes(db_);
 }
 
-std::unique_ptr<Cursor> Connection::openCursor(const std::string& text, const std::vector<BoundParam>& params,
+std::unique_ptr<db::Cursor> Connection::openCursor(const std::string& text, const std::vector<BoundParam>& params,
                                                RowSink& sink) {
     const std::shared_ptr<const Translation> t = sharedTranslation(text);
-    const std::vector<Variant> values = matchParams(*t, params);
+    const std::vector<Variant> values = db::matchParams(t->params, params);
     // A query that locks its rows takes the locks before its rows are read: it runs at once.
     if (t->kind == Translation::Kind::Query && !t->forUpdate) {
-        sqlite3_stmt* stmt = prepare(t->sql);
+        sqlite3_stmt* stmt = prepareStatement(t->sql);
         if (sqlite3_stmt_readonly(stmt)) {
             const bool cached = isCached(t->sql, stmt);
             try {
                 bind(stmt, values);
-                const int columnCount = describe(stmt, &sink);
-                std::unique_ptr<Cursor> cursor(new Cursor(*this, stmt, cached, sink, t->sql, columnCount));
+                std::vector<ColumnInfo> columns = describe(stmt);
+                if (!columns.empty()) sink.columns(columns);
+                std::unique_ptr<Cursor> cursor(new Cursor(*this, stmt, cached, sink, std::move(columns), t->sql));
                 cursors_.push_back(cursor.get());
                 return cursor;
             } catch (...) {
@@ -1031,7 +975,7 @@ std::unique_ptr<Cursor> Connection::openCursor(const std::string& text, const st
         if (!isCached(t->sql, stmt)) sqlite3_finalize(stmt);
     }
     run(*t, values, &sink);
-    return std::unique_ptr<Cursor>(new Cursor(*this, nullptr, false, sink, t->sql, 0));
+    return std::unique_ptr<Cursor>(new Cursor(*this, nullptr, false, sink, {}, t->sql));
 }
 
 void Connection::completeCursors() {
@@ -1047,8 +991,9 @@ void Connection::completeCursors() {
     }
 }
 
-Cursor::Cursor(Connection& conn, sqlite3_stmt* stmt, bool cached, RowSink& sink, std::string sql, int columnCount)
-    : conn_(&conn), stmt_(stmt), cached_(cached), sink_(sink), sql_(std::move(sql)), columnCount_(columnCount) {}
+Cursor::Cursor(Connection& conn, sqlite3_stmt* stmt, bool cached, RowSink& sink, std::vector<ColumnInfo> columns,
+               std::string sql)
+    : conn_(&conn), stmt_(stmt), cached_(cached), sink_(sink), columns_(std::move(columns)), sql_(std::move(sql)) {}
 
 Cursor::~Cursor() { release(); }
 
@@ -1067,7 +1012,7 @@ int Cursor::step(int rows) {
         while (fetched < rows) {
             const int rc = sqlite3_step(stmt_);
             if (rc == SQLITE_ROW) {
-                sink_.row(stmt_, columnCount_);
+                sink_.row(StatementRow(stmt_, columns_), static_cast<int>(columns_.size()));
                 ++fetched;
                 continue;
             }
@@ -1098,77 +1043,11 @@ int Cursor::fetch(int rows) {
     return fetched;
 }
 
-void Cursor::fetchAll() { fetch(std::numeric_limits<int>::max()); }
 
 int Cursor::readRest() {
     const int fetched = step(std::numeric_limits<int>::max());
     release();
     return fetched;
-}
-
-std::vector<std::string> Connection::splitScript(const std::string& script) {
-    std::vector<std::string> out;
-    std::string current;
-    // Whether `current` holds more than blanks: known line by line, so that a
-    // long block is read in one pass (trimming it at every line would copy it each time).
-    bool started = false;
-    bool slashTerminated = false;
-    std::size_t pos = 0;
-    auto flush = [&] {
-        if (started) out.push_back(trim(current));
-        current.clear();
-        started = false;
-        slashTerminated = false;
-    };
-    while (pos <= script.size()) {
-        auto nl = script.find('\n', pos);
-        if (nl == std::string::npos) nl = script.size();
-        std::string line = script.substr(pos, nl - pos);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        pos = nl + 1;
-        const std::string tl = trim(line);
-        if (!started) {
-            if (tl.empty() || tl.rfind("--", 0) == 0) continue;
-            const std::string head = upper(tl);
-            slashTerminated = head.rfind("BEGIN", 0) == 0 || head.rfind("DECLARE", 0) == 0 ||
-                              head.rfind("CREATE OR REPLACE FUNCTION", 0) == 0 ||
-                              head.rfind("CREATE OR REPLACE PROCEDURE", 0) == 0 ||
-                              head.rfind("CREATE FUNCTION", 0) == 0 || head.rfind("CREATE PROCEDURE", 0) == 0 ||
-                              head.rfind("CREATE TRIGGER", 0) == 0;
-        }
-        if (tl == "/") {
-            flush();
-            continue;
-        }
-        if (!slashTerminated && !tl.empty() && tl.back() == ';') {
-            const std::string withoutSemicolon = line.substr(0, line.rfind(';'));
-            current += withoutSemicolon;
-            started = started || !trim(withoutSemicolon).empty();
-            flush();
-            continue;
-        }
-        current += line;
-        current += "\n";
-        started = started || !tl.empty();
-        if (nl == script.size()) break;
-    }
-    flush();
-    return out;
-}
-
-void Connection::executeScript(const std::string& script, const std::vector<BoundParam>& params,
-                               const std::function<void(const std::string&, const ResultSet&)>& onResult) {
-    for (const std::string& stmt : splitScript(script)) {
-        const std::shared_ptr<const Translation> t = sharedTranslation(stmt);
-        std::vector<BoundParam> used;
-        for (const std::string& name : t->params) {
-            const auto it = std::find_if(params.begin(), params.end(),
-                                         [&](const BoundParam& p) { return upper(p.name) == upper(name); });
-            if (it != params.end()) used.push_back(*it);
-        }
-        ResultSet rs = execute(stmt, used);
-        if (onResult) onResult(stmt, rs);
-    }
 }
 
 bool Connection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
@@ -1230,7 +1109,8 @@ std::string Connection::nowText() const {
     return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
 }
 
-void Connection::createSchema(const std::string& schemaScript, const std::string& rolePassword) {
+void Connection::createSchema(const std::string& schemaScript, const std::string& rolePassword,
+                              const std::string& /*nativeRoutines*/) {
     const AdministrationScope admin(*this);
     struct ForgetStatements {
         Connection& c;
@@ -1382,7 +1262,7 @@ Variant Connection::callFunction(const std::string& name, const std::vector<Vari
     const std::shared_ptr<const Translation> t = routineTranslation(name, body);
     ScalarSink sink;
     returned_.reset();
-    run(*t, matchParams(*t, positional(names, args)), &sink);
+    run(*t, db::matchParams(t->params, positional(names, args)), &sink);
     if (t->kind != Translation::Kind::Block) return sink.value;
     // A PL/SQL body gives what its RETURN gave.
     std::optional<Variant> value;
@@ -1405,7 +1285,7 @@ void Connection::callProcedure(const std::string& name, const std::vector<Varian
     const std::vector<std::string> names = it->second.params;
     const std::shared_ptr<const Translation> t = routineTranslation(name, body);
     DiscardSink sink;
-    run(*t, matchParams(*t, positional(names, args)), &sink);
+    run(*t, db::matchParams(t->params, positional(names, args)), &sink);
 }
 
 }  // namespace vx::db::sqlite

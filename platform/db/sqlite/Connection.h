@@ -7,6 +7,7 @@
 // session user, and the sequence store (kept outside the connection's
 // transaction, so that a rollback never gives a sequence value back).
 
+#include "platform/db/Connection.h"
 #include "platform/db/Variant.h"
 #include "platform/db/sqlite/OracleRewriter.h"
 #include "platform/db/sqlite/OracleValues.h"
@@ -28,37 +29,6 @@ namespace vx::db::sqlite {
 class RowLocks;
 class SequenceStore;
 
-// A named value bound to a statement; the name is matched without regard to case.
-struct BoundParam {
-    std::string name;
-    Variant value;
-    FieldType type = FieldType::Unknown;  // Unknown: bind by the value's own kind
-};
-
-// Column description of a result set.
-struct ColumnInfo {
-    std::string name;       // as SQLite reports it (upper case for unquoted identifiers)
-    std::string declType;   // declared column type, empty for expressions
-    FieldType type = FieldType::Unknown;
-    int size = 0;           // VARCHAR2(n) -> n
-};
-
-// A fully read result set.
-struct ResultSet {
-    std::vector<ColumnInfo> columns;
-    std::vector<std::vector<Variant>> rows;
-};
-
-// Visitor for streamed results: called once with the columns, then once per row.
-class RowSink {
-public:
-    virtual ~RowSink() = default;
-    virtual void columns(const std::vector<ColumnInfo>& cols) = 0;
-    virtual void row(sqlite3_stmt* stmt, int columnCount) = 0;
-    // After each batch of rows a cursor delivers (see Cursor).
-    virtual void batchDone() {}
-};
-
 class Connection;
 
 // A query's result read as its reader advances: the statement stays open
@@ -66,22 +36,22 @@ class Connection;
 // Whatever could change what an open cursor reads (a write, a transaction's
 // start or end, a schema change, the connection closing) first makes every
 // open cursor read its rest, so a result always shows one state of the data.
-class Cursor {
+class Cursor : public db::Cursor {
 public:
-    ~Cursor();
+    ~Cursor() override;
     Cursor(const Cursor&) = delete;
     Cursor& operator=(const Cursor&) = delete;
 
     // Whether every row has reached the sink (a failure still to report counts as unread).
-    bool atEnd() const { return !stmt_ && pendingError_.empty(); }
+    bool atEnd() const override { return !stmt_ && pendingError_.empty(); }
     // Hands up to `rows` more rows to the sink and returns how many came.
     // A failure ends the cursor and throws; the rows before it stay delivered.
-    int fetch(int rows);
-    void fetchAll();
+    int fetch(int rows) override;
 
 private:
     friend class Connection;
-    Cursor(Connection& conn, sqlite3_stmt* stmt, bool cached, RowSink& sink, std::string sql, int columnCount);
+    Cursor(Connection& conn, sqlite3_stmt* stmt, bool cached, RowSink& sink, std::vector<ColumnInfo> columns,
+           std::string sql);
     void release();  // gives the statement back and leaves the connection's list
     // Steps up to `rows` rows into the sink; a failure ends the cursor and waits in pendingError_.
     int step(int rows);
@@ -92,13 +62,13 @@ private:
     sqlite3_stmt* stmt_;
     bool cached_;
     RowSink& sink_;
+    std::vector<ColumnInfo> columns_;
     std::string sql_;
-    int columnCount_;
     bool stepping_ = false;
     std::string pendingError_;
 };
 
-class Connection {
+class Connection : public db::Connection {
 public:
     struct Options {
         std::string path;        // database file (":memory:" allowed for throw-away databases)
@@ -110,60 +80,46 @@ public:
     // is refused with EDatabaseFileError before it is opened. A file that cannot
     // be written is opened read-only.
     explicit Connection(const Options& options);
-    ~Connection();
+    ~Connection() override;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    const std::string& path() const { return path_; }
-    const std::string& userName() const { return userName_; }
-    bool readOnly() const { return readOnly_; }
+    const std::string& path() const override { return path_; }
+    const std::string& userName() const override { return userName_; }
+    bool readOnly() const override { return readOnly_; }
 
-    // Runs one statement text (Oracle dialect; a block counts as one). Rows of a
-    // query are returned; other statements return an empty result. Throws
-    // EDatabaseError with an Oracle-style message.
-    ResultSet execute(const std::string& oracleText, const std::vector<BoundParam>& params = {});
-    // Same, streaming rows to `sink` (used by datasets).
-    void execute(const std::string& oracleText, const std::vector<BoundParam>& params, RowSink& sink);
-    // Runs a statement and leaves a query's rows to be read through the
-    // returned cursor (columns reach `sink` at once). Any other statement runs
-    // to its end here and the cursor comes back already at its end. The sink
-    // must outlive the cursor.
-    std::unique_ptr<Cursor> openCursor(const std::string& oracleText, const std::vector<BoundParam>& params,
-                                       RowSink& sink);
+    using db::Connection::execute;
+    void execute(const std::string& oracleText, const std::vector<BoundParam>& params, RowSink& sink) override;
+    std::unique_ptr<db::Cursor> openCursor(const std::string& oracleText, const std::vector<BoundParam>& params,
+                                           RowSink& sink) override;
+    void prepare(const std::string& oracleText) override { translation(oracleText); }
     // Makes every open cursor read the rest of its rows.
-    void completeCursors();
+    void completeCursors() override;
     // Number of rows changed by the last INSERT/UPDATE/DELETE.
-    int changes() const;
-
-    // Runs a script: statements end with ";" at the end of a line; a block
-    // (BEGIN ... END;) or a CREATE FUNCTION/PROCEDURE ends with a line holding
-    // only "/". Lines starting with "--" outside statements are comments.
-    // `onResult` (optional) receives each statement's result.
-    void executeScript(const std::string& script,
-                       const std::vector<BoundParam>& params = {},
-                       const std::function<void(const std::string& stmt, const ResultSet&)>& onResult = {});
-    // Splits a script into statement texts (the rules above).
-    static std::vector<std::string> splitScript(const std::string& script);
+    int changes() const override;
 
     // Transactions (the connection's own state; shared by every attached component).
-    bool inTransaction() const;
-    void startTransaction();
-    void commit();
-    void rollback();
+    bool inTransaction() const override;
+    void startTransaction() override;
+    void commit() override;
+    void rollback() override;
 
     // Package session variables (per connection, never rolled back).
-    Variant sessionVariable(const std::string& name) const;
-    void setSessionVariable(const std::string& name, const Variant& value);
+    Variant sessionVariable(const std::string& name) const override;
+    void setSessionVariable(const std::string& name, const Variant& value) override;
     // The NLS settings of the session (set through the NLS_* session variables).
     const SessionFormats& formats() const { return formats_; }
 
     // Clock of SYSDATE: the local clock plus this offset in seconds.
-    void setServerClockOffset(double seconds) { clockOffsetSeconds_ = seconds; }
-    double serverClockOffset() const { return clockOffsetSeconds_; }
+    void setServerClockOffset(double seconds) override { clockOffsetSeconds_ = seconds; }
+    double serverClockOffset() const override { return clockOffsetSeconds_; }
 
     // Creates the application schema and sets the hash of `rolePassword` on
     // every role the schema creates (see dbserver/schema.sql).
-    void createSchema(const std::string& schemaScript, const std::string& rolePassword);
+    using db::Connection::createSchema;
+    // The script's own routines run here: `nativeRoutines` is not needed.
+    void createSchema(const std::string& schemaScript, const std::string& rolePassword,
+                      const std::string& nativeRoutines) override;
 
     // Statement translation (cached by text); exposed for tools and benchmarks.
     // The reference stays valid until the cache is cleared (a statement that
@@ -200,14 +156,13 @@ private:
     void assignVariable(const Translation& t, std::size_t index, const Variant& value, std::vector<Variant>& frame);
     void runSimple(const Translation& t, const std::vector<Variant>& values, RowSink* sink);
     void bind(sqlite3_stmt* stmt, const std::vector<Variant>& values);
-    static int describe(sqlite3_stmt* stmt, RowSink* sink);  // columns to the sink; gives their count
+    static std::vector<ColumnInfo> describe(sqlite3_stmt* stmt);
     bool isCached(const std::string& sql, sqlite3_stmt* stmt) const;
     // Locks the rows t.lockSql selects; returns the row locks it took.
     std::vector<std::uint64_t> lockRows(const Translation& t, const std::vector<Variant>& values);
     // COMMIT or ROLLBACK of the session's transaction; the session's row locks end with it.
     void endTransaction(bool commit);
-    std::vector<Variant> matchParams(const Translation& t, const std::vector<BoundParam>& params) const;
-    sqlite3_stmt* prepare(const std::string& sql);
+    sqlite3_stmt* prepareStatement(const std::string& sql);
     [[noreturn]] void fail(int rc, const std::string& sql, bool isDelete);
     bool updatesReferencedKey(const std::string& sqliteSql) const;
     void setRole(const std::string& role, const std::string& password);

@@ -60,7 +60,7 @@ void dialect(const std::uint8_t* data, std::size_t size) {
     try {
         c.execute("BEGIN VOREX.SET_NLS_PARAMETERS; END;");
         // Parameters of the text get a value each, alternating kinds.
-        std::vector<vx::db::sqlite::BoundParam> params;
+        std::vector<vx::db::BoundParam> params;
         int k = 0;
         for (const std::string& name : vx::db::sqlite::parameterNames(text)) {
             vx::db::Variant v = k % 3 == 0 ? vx::db::Variant(k) : k % 3 == 1 ? vx::db::Variant("12,5") : vx::db::Variant();

@@ -1,0 +1,172 @@
+#include "platform/db/postgres/PgServerObjects.h"
+
+namespace vx::db::postgres {
+
+const std::string& dialectObjectsScript() {
+    // Function bodies name pg_catalog's own operators explicitly: inside "vx"
+    // an unqualified operator would find the overrides below again.
+    static const std::string script = R"SQL(
+CREATE SCHEMA vx;
+GRANT USAGE ON SCHEMA vx TO PUBLIC;
+
+CREATE VIEW vx.dual AS SELECT CAST('X' AS varchar(1)) AS dummy;
+-- "UPDATE DUAL SET DUMMY = DUMMY" is a row that changes nothing (one row, no lock).
+CREATE FUNCTION vx.dual_update() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  RETURN NEW;
+END
+$$;
+CREATE TRIGGER dual_update INSTEAD OF UPDATE ON vx.dual FOR EACH ROW EXECUTE FUNCTION vx.dual_update();
+GRANT SELECT, UPDATE ON vx.dual TO PUBLIC;
+
+-- A session setting of the application's packages ("NLS_DATE_FORMAT", "EMPRESA"), null when unset.
+CREATE FUNCTION vx.vx_getvar(name text) RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT NULLIF(pg_catalog.current_setting(pg_catalog.textcat('vorex.', pg_catalog.lower(name)), true), '')
+$$;
+
+-- SYSDATE: the server's clock to the second, moved by the session's offset (seconds).
+CREATE FUNCTION vx.sysdate() RETURNS timestamp(0) LANGUAGE sql VOLATILE AS $$
+  SELECT CAST(pg_catalog.date_trunc('second', CAST(pg_catalog.clock_timestamp() AS timestamp)) OPERATOR(pg_catalog.+)
+         pg_catalog.make_interval(secs => CAST(COALESCE(NULLIF(pg_catalog.current_setting('vorex.clock_offset', true), ''), '0') AS float8))
+         AS timestamp(0))
+$$;
+CREATE FUNCTION vx.systimestamp() RETURNS timestamp LANGUAGE sql VOLATILE AS $$
+  SELECT CAST(pg_catalog.clock_timestamp() AS timestamp) OPERATOR(pg_catalog.+)
+         pg_catalog.make_interval(secs => CAST(COALESCE(NULLIF(pg_catalog.current_setting('vorex.clock_offset', true), ''), '0') AS float8))
+$$;
+-- USER: the login, in capitals as Oracle names users.
+CREATE FUNCTION vx.ora_user() RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT pg_catalog.upper(CAST(session_user AS text))
+$$;
+CREATE FUNCTION vx.raise_application_error(code numeric, message text) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  IF code OPERATOR(pg_catalog.>) -20000 OR code OPERATOR(pg_catalog.<) -20999 THEN
+    RAISE EXCEPTION USING MESSAGE = 'ORA-21000: error number argument to raise_application_error of '
+      OPERATOR(pg_catalog.||) CAST(code AS text) OPERATOR(pg_catalog.||) ' is out of range', ERRCODE = 'P0001';
+  END IF;
+  RAISE EXCEPTION USING MESSAGE = 'ORA-' OPERATOR(pg_catalog.||) CAST(-code AS text)
+    OPERATOR(pg_catalog.||) ': ' OPERATOR(pg_catalog.||) COALESCE(message, ''), ERRCODE = 'P0001';
+END
+$$;
+
+-- DATE +/- days and DATE - DATE in days, as on Oracle (one function per type of days:
+-- operators take their functions' exact argument types).
+CREATE FUNCTION vx.date_plus_days(d timestamp, n numeric) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$
+  SELECT d OPERATOR(pg_catalog.+) pg_catalog.make_interval(secs => CAST(n AS float8) OPERATOR(pg_catalog.*) 86400)
+$$;
+CREATE FUNCTION vx.days_plus_date(n numeric, d timestamp) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$
+  SELECT vx.date_plus_days(d, n)
+$$;
+CREATE FUNCTION vx.date_minus_days(d timestamp, n numeric) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$
+  SELECT d OPERATOR(pg_catalog.-) pg_catalog.make_interval(secs => CAST(n AS float8) OPERATOR(pg_catalog.*) 86400)
+$$;
+CREATE FUNCTION vx.date_plus_days(d timestamp, n integer) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$
+  SELECT d OPERATOR(pg_catalog.+) pg_catalog.make_interval(secs => CAST(n AS float8) OPERATOR(pg_catalog.*) 86400)
+$$;
+CREATE FUNCTION vx.days_plus_date(n integer, d timestamp) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$
+  SELECT vx.date_plus_days(d, n)
+$$;
+CREATE FUNCTION vx.date_minus_days(d timestamp, n integer) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$
+  SELECT d OPERATOR(pg_catalog.-) pg_catalog.make_interval(secs => CAST(n AS float8) OPERATOR(pg_catalog.*) 86400)
+$$;
+CREATE FUNCTION vx.date_plus_days(d timestamp, n bigint) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$
+  SELECT d OPERATOR(pg_catalog.+) pg_catalog.make_interval(secs => CAST(n AS float8) OPERATOR(pg_catalog.*) 86400)
+$$;
+CREATE FUNCTION vx.days_plus_date(n bigint, d timestamp) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$
+  SELECT vx.date_plus_days(d, n)
+$$;
+CREATE FUNCTION vx.date_minus_days(d timestamp, n bigint) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$
+  SELECT d OPERATOR(pg_catalog.-) pg_catalog.make_interval(secs => CAST(n AS float8) OPERATOR(pg_catalog.*) 86400)
+$$;
+CREATE FUNCTION vx.date_plus_days(d timestamp, n smallint) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$
+  SELECT d OPERATOR(pg_catalog.+) pg_catalog.make_interval(secs => CAST(n AS float8) OPERATOR(pg_catalog.*) 86400)
+$$;
+CREATE FUNCTION vx.days_plus_date(n smallint, d timestamp) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$
+  SELECT vx.date_plus_days(d, n)
+$$;
+CREATE FUNCTION vx.date_minus_days(d timestamp, n smallint) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$
+  SELECT d OPERATOR(pg_catalog.-) pg_catalog.make_interval(secs => CAST(n AS float8) OPERATOR(pg_catalog.*) 86400)
+$$;
+CREATE FUNCTION vx.date_minus_date(a timestamp, b timestamp) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
+  SELECT (pg_catalog.date_part('epoch', a) OPERATOR(pg_catalog.-) pg_catalog.date_part('epoch', b))::numeric
+         OPERATOR(pg_catalog./) 86400
+$$;
+CREATE OPERATOR vx.+ (LEFTARG = timestamp, RIGHTARG = numeric, FUNCTION = vx.date_plus_days);
+CREATE OPERATOR vx.+ (LEFTARG = numeric, RIGHTARG = timestamp, FUNCTION = vx.days_plus_date);
+CREATE OPERATOR vx.- (LEFTARG = timestamp, RIGHTARG = numeric, FUNCTION = vx.date_minus_days);
+CREATE OPERATOR vx.+ (LEFTARG = timestamp, RIGHTARG = integer, FUNCTION = vx.date_plus_days);
+CREATE OPERATOR vx.+ (LEFTARG = integer, RIGHTARG = timestamp, FUNCTION = vx.days_plus_date);
+CREATE OPERATOR vx.- (LEFTARG = timestamp, RIGHTARG = integer, FUNCTION = vx.date_minus_days);
+CREATE OPERATOR vx.+ (LEFTARG = timestamp, RIGHTARG = bigint, FUNCTION = vx.date_plus_days);
+CREATE OPERATOR vx.+ (LEFTARG = bigint, RIGHTARG = timestamp, FUNCTION = vx.days_plus_date);
+CREATE OPERATOR vx.- (LEFTARG = timestamp, RIGHTARG = bigint, FUNCTION = vx.date_minus_days);
+CREATE OPERATOR vx.+ (LEFTARG = timestamp, RIGHTARG = smallint, FUNCTION = vx.date_plus_days);
+CREATE OPERATOR vx.+ (LEFTARG = smallint, RIGHTARG = timestamp, FUNCTION = vx.days_plus_date);
+CREATE OPERATOR vx.- (LEFTARG = timestamp, RIGHTARG = smallint, FUNCTION = vx.date_minus_days);
+CREATE OPERATOR vx.- (LEFTARG = timestamp, RIGHTARG = timestamp, FUNCTION = vx.date_minus_date);
+
+-- Division is exact: 7 / 2 is 3.5, not 3.
+CREATE FUNCTION vx.divide(a integer, b integer) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT CAST(a AS numeric) OPERATOR(pg_catalog./) CAST(b AS numeric)
+$$;
+CREATE OPERATOR vx./ (LEFTARG = integer, RIGHTARG = integer, FUNCTION = vx.divide);
+CREATE FUNCTION vx.divide(a bigint, b bigint) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT CAST(a AS numeric) OPERATOR(pg_catalog./) CAST(b AS numeric)
+$$;
+CREATE OPERATOR vx./ (LEFTARG = bigint, RIGHTARG = bigint, FUNCTION = vx.divide);
+CREATE FUNCTION vx.divide(a integer, b bigint) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT CAST(a AS numeric) OPERATOR(pg_catalog./) CAST(b AS numeric)
+$$;
+CREATE OPERATOR vx./ (LEFTARG = integer, RIGHTARG = bigint, FUNCTION = vx.divide);
+CREATE FUNCTION vx.divide(a bigint, b integer) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT CAST(a AS numeric) OPERATOR(pg_catalog./) CAST(b AS numeric)
+$$;
+CREATE OPERATOR vx./ (LEFTARG = bigint, RIGHTARG = integer, FUNCTION = vx.divide);
+CREATE FUNCTION vx.divide(a smallint, b smallint) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT CAST(a AS numeric) OPERATOR(pg_catalog./) CAST(b AS numeric)
+$$;
+CREATE OPERATOR vx./ (LEFTARG = smallint, RIGHTARG = smallint, FUNCTION = vx.divide);
+
+-- A number as Oracle writes it without a format: no trailing zeros, no zero before the point.
+CREATE FUNCTION vx.number_text(n numeric) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT CASE WHEN t LIKE '0.%' THEN pg_catalog.substr(t, 2)
+              WHEN t LIKE '-0.%' THEN pg_catalog.textcat('-', pg_catalog.substr(t, 3))
+              ELSE t END
+    FROM (SELECT CAST(pg_catalog.trim_scale(n) AS text) AS t) s
+$$;
+-- Any value as the text a concatenation takes of it.
+CREATE FUNCTION vx.any_text(v anynonarray) RETURNS text LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  IF pg_catalog.pg_typeof(v) IN ('numeric'::regtype, 'integer'::regtype, 'bigint'::regtype, 'smallint'::regtype) THEN
+    RETURN vx.number_text(CAST(CAST(v AS text) AS numeric));
+  END IF;
+  -- A date in the session's date format, as Oracle converts it.
+  IF pg_catalog.pg_typeof(v) IN ('timestamp'::regtype, 'date'::regtype) THEN
+    RETURN pg_catalog.to_char(CAST(CAST(v AS text) AS timestamp),
+      COALESCE(NULLIF(pg_catalog.current_setting('vorex.nls_date_format', true), ''), 'DD-MON-RR'));
+  END IF;
+  RETURN CAST(v AS text);
+END
+$$;
+
+-- Concatenation skips nulls, and an empty result is null. Two numbers
+-- concatenated directly are refused by the server as ambiguous (ORA-00932).
+CREATE FUNCTION vx.concat_text(a text, b text) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT NULLIF(pg_catalog.textcat(COALESCE(a, ''), COALESCE(b, '')), '')
+$$;
+CREATE FUNCTION vx.concat_any(a text, b anynonarray) RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT vx.concat_text(a, vx.any_text(b))
+$$;
+CREATE FUNCTION vx.concat_any(a anynonarray, b text) RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT vx.concat_text(vx.any_text(a), b)
+$$;
+CREATE OPERATOR vx.|| (LEFTARG = text, RIGHTARG = text, FUNCTION = vx.concat_text);
+CREATE OPERATOR vx.|| (LEFTARG = text, RIGHTARG = anynonarray, FUNCTION = vx.concat_any);
+CREATE OPERATOR vx.|| (LEFTARG = anynonarray, RIGHTARG = text, FUNCTION = vx.concat_any);
+
+GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA vx TO PUBLIC;
+)SQL";
+    return script;
+}
+
+}  // namespace vx::db::postgres

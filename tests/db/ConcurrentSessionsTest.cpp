@@ -1,0 +1,88 @@
+// Several sessions on one database at once, as an office works on the shared
+// server (and as several programs may on the embedded file): what one session
+// holds, another is refused or waits for; sequences never hand a value out twice.
+#include "db/Fixture.h"
+
+#include "platform/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <set>
+#include <thread>
+
+using vx::test::SalesFixture;
+
+namespace {
+
+std::string failureOf(vx::db::Connection& c, const std::string& sql) {
+    try {
+        c.execute(sql);
+    } catch (const vx::EDatabaseError& e) {
+        return e.message().toStdString();
+    }
+    return {};
+}
+
+TEST(ConcurrentSessions, NowaitOnARowAnotherSessionLockedGivesOra00054) {
+    SalesFixture fx;
+    const auto first = fx.db.openAnother("DEMO");
+    const auto second = fx.db.openAnother("DEMO2");
+    const std::string lock = "SELECT DESCRICAO FROM VOREX_VEN.EQUIPE_VENDA WHERE ID_EQUIPE_VENDA = 1 FOR UPDATE NOWAIT";
+    first->startTransaction();
+    ASSERT_EQ(first->execute(lock).rows.size(), 1u);
+    EXPECT_EQ(failureOf(*second, lock).substr(0, 9), "ORA-00054");
+    // Another team's row is free.
+    EXPECT_EQ(failureOf(*second, "SELECT 1 FROM VOREX_VEN.EQUIPE_VENDA WHERE ID_EQUIPE_VENDA = 2 FOR UPDATE NOWAIT"), "");
+    first->rollback();
+    second->startTransaction();
+    EXPECT_EQ(failureOf(*second, lock), "");
+    second->rollback();
+}
+
+TEST(ConcurrentSessions, AChangeCommittedByOneSessionIsWhatTheOtherReads) {
+    SalesFixture fx;
+    const auto writer = fx.db.openAnother("DEMO");
+    const auto reader = fx.db.openAnother("DEMO2");
+    writer->startTransaction();
+    writer->execute("UPDATE VOREX_VEN.EQUIPE_VENDA SET DESCRICAO = 'NOVA' WHERE ID_EQUIPE_VENDA = 3");
+    // Not committed: the other session still reads the old text.
+    EXPECT_EQ(reader->execute("SELECT DESCRICAO FROM VOREX_VEN.EQUIPE_VENDA WHERE ID_EQUIPE_VENDA = 3").rows.at(0)[0].toUtf8(),
+              "SEM MEMBROS");
+    writer->commit();
+    EXPECT_EQ(reader->execute("SELECT DESCRICAO FROM VOREX_VEN.EQUIPE_VENDA WHERE ID_EQUIPE_VENDA = 3").rows.at(0)[0].toUtf8(),
+              "NOVA");
+}
+
+TEST(ConcurrentSessions, SequencesNeverHandAValueOutTwiceUnderEightWriters) {
+    SalesFixture fx;
+    constexpr int kWriters = 8, kValues = 100;
+    std::vector<std::shared_ptr<vx::db::Connection>> sessions;
+    for (int w = 0; w < kWriters; ++w) sessions.push_back(fx.db.openAnother(w % 2 ? "DEMO2" : "DEMO"));
+    std::mutex m;
+    std::multiset<long long> seen;
+    std::vector<std::string> failures;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            try {
+                for (int i = 0; i < kValues; ++i) {
+                    const long long v =
+                        sessions[static_cast<std::size_t>(w)]
+                            ->execute("SELECT VOREX_VEN.SQ_EQUIPE_VENDA_MEMBRO.NEXTVAL FROM DUAL").rows.at(0)[0].toInt();
+                    const std::lock_guard<std::mutex> guard(m);
+                    seen.insert(v);
+                }
+            } catch (const std::exception& e) {
+                const std::lock_guard<std::mutex> guard(m);
+                failures.push_back(e.what());
+            }
+        });
+    }
+    for (std::thread& t : writers) t.join();
+    ASSERT_TRUE(failures.empty()) << failures.front();
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(kWriters * kValues));
+    EXPECT_EQ(std::set<long long>(seen.begin(), seen.end()).size(), seen.size()) << "a value was handed out twice";
+}
+
+}  // namespace
