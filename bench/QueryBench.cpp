@@ -92,10 +92,11 @@ void BM_RawSqlite_OpenAndReadAll(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void BM_OurQuery_OpenAndReadAll(benchmark::State& state) {
+// Opens the query through our layer on `connection` and reads every field of every row.
+void readAllThroughOurLayer(benchmark::State& state, const std::shared_ptr<vx::db::Connection>& connection) {
     vx::db::Database database;
     database.setDatabaseName(QStringLiteral("Bench_Base"));
-    const auto handle = vx::db::Session::defaultSession().registerConnection(bench().conn);
+    const auto handle = vx::db::Session::defaultSession().registerConnection(connection);
     database.setHandle(handle);
     for (auto _ : state) {
         vx::db::Query q;
@@ -119,6 +120,8 @@ void BM_OurQuery_OpenAndReadAll(benchmark::State& state) {
     vx::db::Session::defaultSession().releaseHandle(handle);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
+
+void BM_OurQuery_OpenAndReadAll(benchmark::State& state) { readAllThroughOurLayer(state, bench().conn); }
 
 // --- the server engine ---------------------------------------------------------------
 
@@ -185,33 +188,7 @@ void BM_RawLibpq_OpenAndReadAll(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void BM_OurQueryOnServer_OpenAndReadAll(benchmark::State& state) {
-    vx::db::Database database;
-    database.setDatabaseName(QStringLiteral("Bench_Base"));
-    const auto handle = vx::db::Session::defaultSession().registerConnection(server().conn);
-    database.setHandle(handle);
-    for (auto _ : state) {
-        vx::db::Query q;
-        q.setDatabaseName(QStringLiteral("Bench_Base"));
-        q.setSQL({QString::fromLatin1(kSelect)});
-        q.open();
-        std::size_t total = 0;
-        const int fields = q.fieldCount();
-        for (q.first(); !q.eof(); q.next()) {
-            for (int c = 0; c < fields; ++c) {
-                const vx::db::Variant v = q.field(c).value();
-                if (v.kind() == vx::db::Variant::Kind::Text) total += v.text().size();
-                else if (v.kind() == vx::db::Variant::Kind::Number) total += static_cast<std::size_t>(v.number());
-                else if (v.kind() == vx::db::Variant::Kind::Date) total += static_cast<std::size_t>(v.date().days);
-            }
-            if (q.recNo() == q.recordCount()) break;
-        }
-        benchmark::DoNotOptimize(total);
-    }
-    database.setHandle(0);
-    vx::db::Session::defaultSession().releaseHandle(handle);
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
+void BM_OurQueryOnServer_OpenAndReadAll(benchmark::State& state) { readAllThroughOurLayer(state, server().conn); }
 
 const std::string kTeamQuery =
     "SELECT /*PRG #4387*/ E.*,\r\n       G.DESCRICAO GRUPO\r\n  FROM VOREX_VEN.EQUIPE_VENDA E,\r\n"

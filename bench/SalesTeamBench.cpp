@@ -3,6 +3,7 @@
 // the same list; and copying a team of 1,000 members and 1,000 users with the
 // screen's statements, against the raw engine doing the same inserts.
 #include "bench/RatioReporter.h"
+#include "bench/TeamScreenPaint.h"
 #include "bench/RawScreenful.h"
 #include "data/ModuleApplication.h"
 #include "data/SharedRoutines.h"
@@ -118,17 +119,7 @@ TeamBench& bench() {
 
 // --- opening the screen ---------------------------------------------------------------
 
-void BM_Screen_OpenToFirstPaint(benchmark::State& state) {
-    auto& app = vx::data::moduleApplication();
-    for (auto _ : state) {
-        auto* form = app.createForm<vx::sales::TF_Equipe>();
-        form->show();
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(form->grab());  // the painted rows
-        delete form;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the detail form goes too
-    }
-}
+void BM_Screen_OpenToFirstPaint(benchmark::State& state) { vx::bench::openTeamScreenToFirstPaint(state); }
 
 // The screen's statement as the raw engine reads it.
 const char* kRawTeams =
@@ -157,13 +148,7 @@ void BM_Raw_FirstScreenful(benchmark::State& state) {
 // The raw screenful in a plain model and a plain table view of the screen's
 // size: the least any Qt program does to show those rows.
 void BM_RawPainted_FirstScreenful(benchmark::State& state) {
-    QSize size;
-    {
-        auto* form = vx::data::moduleApplication().createForm<vx::sales::TF_Equipe>();
-        size = form->size();
-        delete form;
-        QApplication::processEvents();
-    }
+    const QSize size = vx::bench::teamScreenSize();
     sqlite3* db = nullptr;
     sqlite3_open_v2(bench().path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     for (auto _ : state) benchmark::DoNotOptimize(vx::bench::paintRawScreenful(db, kRawTeams, kScreenful, size, true));

@@ -50,6 +50,14 @@ const std::unordered_map<std::string, std::string>& serverTypes() {
     return types;
 }
 
+// Functions of texts whose empty result Oracle gives as null.
+const std::set<std::string>& textFunctions() {
+    static const std::set<std::string> names = {"TRIM",  "LTRIM", "RTRIM",     "SUBSTR",  "REPLACE",
+                                                "LPAD",  "RPAD",  "TRANSLATE", "INITCAP", "UPPER",
+                                                "LOWER", "CONCAT", "REGEXP_REPLACE", "REGEXP_SUBSTR"};
+    return names;
+}
+
 // Parameters in order of first appearance; names differing only in case are one.
 class Numbering {
 public:
@@ -259,6 +267,23 @@ private:
             out.push_back(Node::word("coalesce"));
             out.push_back(Node::group(rewrite(in[next].children)));
             return next;
+        } else if ((upper == "LEAST" || upper == "GREATEST") && followedByGroup) {
+            out.push_back(extremum(lowerAscii(upper), in[next]));
+            return next;
+        } else if (upper == "TO_CHAR" && followedByGroup) {
+            // The session's NLS settings decide separators, date format and names.
+            out.push_back(Node::word("vx.to_char"));
+            out.push_back(Node::group(rewrite(in[next].children)));
+            return next;
+        } else if (textFunctions().count(upper) && followedByGroup) {
+            // Oracle has no empty text: a function that gives one gives null.
+            Nodes args = rewrite(in[next].children);
+            if (upper == "REPLACE" && splitArguments(in[next].children).size() == 2)
+                append(args, {Node::op(","), Node::space(), Node::leaf(NodeKind::String, "''")});
+            out.push_back(Node::word("nullif"));
+            out.push_back(Node::group({Node::word(lowerAscii(upper)), Node::group(std::move(args)), Node::op(","),
+                                       Node::space(), Node::leaf(NodeKind::String, "''")}));
+            return next;
         } else if (upper == "NVL2" && followedByGroup) {
             out.push_back(nvl2(in[next]));
             return next;
@@ -305,6 +330,26 @@ private:
         if (k < args.size())
             append(out, {Node::space(), Node::word("else"), Node::space(), Node::group(rewrite(args[k]))});
         append(out, {Node::space(), Node::word("end")});
+        return Node::group(std::move(out));
+    }
+
+    // LEAST/GREATEST are null when any argument is, as on Oracle (the server skips nulls).
+    Node extremum(const std::string& name, const Node& group) {
+        std::vector<Nodes> args = splitArguments(group.children);
+        if (args.empty()) throw RewriteError{938, "ORA-00938: not enough arguments for function"};
+        Nodes out{Node::word("case when")};
+        Nodes call;
+        for (std::size_t k = 0; k < args.size(); ++k) {
+            const Node arg = Node::group(rewrite(args[k]));
+            if (k) {
+                append(out, {Node::space(), Node::word("or")});
+                call.push_back(Node::op(","));
+            }
+            append(out, {Node::space(), arg, Node::space(), Node::word("is null")});
+            call.push_back(arg);
+        }
+        append(out, {Node::space(), Node::word("then null else"), Node::space(), Node::word(name),
+                     Node::group(std::move(call)), Node::space(), Node::word("end")});
         return Node::group(std::move(out));
     }
 

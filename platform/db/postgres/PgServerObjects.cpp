@@ -134,6 +134,44 @@ CREATE FUNCTION vx.number_text(n numeric) RETURNS text LANGUAGE sql IMMUTABLE ST
               ELSE t END
     FROM (SELECT CAST(pg_catalog.trim_scale(n) AS text) AS t) s
 $$;
+-- TO_CHAR as the session's NLS settings make it: a number's decimal character,
+-- the D and G of a number format, a date's default format. Month and day
+-- names exist in English only on the server: a Portuguese session that asks
+-- for them gets an error, never an English name.
+CREATE FUNCTION vx.nls_decimal() RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT pg_catalog.substr(COALESCE(NULLIF(pg_catalog.current_setting('vorex.nls_numeric_characters', true), ''), '.,'), 1, 1)
+$$;
+CREATE FUNCTION vx.to_char(n numeric) RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT pg_catalog.replace(vx.number_text(n), '.', vx.nls_decimal())
+$$;
+CREATE FUNCTION vx.to_char(n numeric, fmt text) RETURNS text LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  r text := pg_catalog.to_char(n, fmt);
+BEGIN
+  -- D and G follow the session; "." and "," of the format are themselves.
+  IF vx.nls_decimal() = ',' AND pg_catalog.upper(fmt) ~ '[DG]' AND fmt !~ '[.,]' THEN
+    r := pg_catalog.translate(r, '.,', ',.');
+  END IF;
+  RETURN NULLIF(r, '');
+END
+$$;
+CREATE FUNCTION vx.to_char(d timestamp, fmt text) RETURNS text LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  IF pg_catalog.upper(COALESCE(NULLIF(pg_catalog.current_setting('vorex.nls_language', true), ''), 'AMERICAN')) <> 'AMERICAN'
+     AND pg_catalog.upper(fmt) ~ '(MON|DAY|DY)' THEN
+    RAISE EXCEPTION USING MESSAGE = 'ORA-01821: date format not recognized (month and day names of the session''s language)',
+      ERRCODE = 'P0001';
+  END IF;
+  RETURN NULLIF(pg_catalog.to_char(d, fmt), '');
+END
+$$;
+CREATE FUNCTION vx.to_char(d timestamp) RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT vx.to_char(d, COALESCE(NULLIF(pg_catalog.current_setting('vorex.nls_date_format', true), ''), 'DD-MON-RR'))
+$$;
+CREATE FUNCTION vx.to_char(t text) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT NULLIF(t, '')
+$$;
+
 -- Any value as the text a concatenation takes of it.
 CREATE FUNCTION vx.any_text(v anynonarray) RETURNS text LANGUAGE plpgsql STABLE AS $$
 BEGIN
