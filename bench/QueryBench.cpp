@@ -247,12 +247,37 @@ void BM_RawSqlite_Increment10k(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kSequenceValues);
 }
 
+// Reading a script's block of N statements (splitting the script and
+// translating the block) before its first statement runs: 60,000 statements
+// should cost ten times 6,000, not a hundred times.
+std::string blockScript(int statements) {
+    std::string script = "BEGIN\n";
+    for (int i = 0; i < statements; ++i) script += "  UPDATE DUAL SET DUMMY = DUMMY WHERE :A IS NULL OR 1 = 1;\n";
+    return script + "END;\n/\n";
+}
+
+void readBlock(benchmark::State& state, int statements) {
+    auto& conn = *bench().conn;
+    const std::string script = blockScript(statements);
+    for (auto _ : state) {
+        conn.clearTranslationCache();
+        const auto texts = vx::db::sqlite::Connection::splitScript(script);
+        benchmark::DoNotOptimize(conn.translation(texts.at(0)).statements.size());
+    }
+    state.SetItemsProcessed(state.iterations() * statements);
+}
+
+void BM_ReadBlock_6k(benchmark::State& state) { readBlock(state, 6000); }
+void BM_ReadBlock_60k(benchmark::State& state) { readBlock(state, 60000); }
+
 BENCHMARK(BM_RawSqlite_OpenAndReadAll)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OurQuery_OpenAndReadAll)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OurSequence_Nextval10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSqlite_Increment10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Translate_First)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Translate_Cached)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadBlock_6k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBlock_60k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -273,6 +298,8 @@ int main(int argc, char** argv) {
     ratio("query_open_read_100k", "BM_OurQuery_OpenAndReadAll/min_time:2.000", "BM_RawSqlite_OpenAndReadAll/min_time:2.000");
     ratio("nextval_10k", "BM_OurSequence_Nextval10k", "BM_RawSqlite_Increment10k");
     ratio("translate_cached_over_first", "BM_Translate_Cached", "BM_Translate_First");
+    // Linear reading gives about 10.
+    ratio("read_block_60k_over_6k", "BM_ReadBlock_60k", "BM_ReadBlock_6k");
     ratio("server_query_open_read_100k", "BM_OurQueryOnServer_OpenAndReadAll/min_time:2.000",
           "BM_RawLibpq_OpenAndReadAll/min_time:2.000");
     benchmark::Shutdown();

@@ -174,13 +174,27 @@ QString TF_FiltroGlobal::selectedField() const {
     return item && item->isSelected() ? item->text() : QString();
 }
 
+namespace {
+
+// A date criterion is a day, month and year written with the date separator
+// and nothing else: a time would be dropped by the condition (it compares
+// days), and other separators are not the style the message asks for.
+bool isPlainDate(const QString& value) {
+    const QString sep = QRegularExpression::escape(QString(vx::db::FormatSettings::current().dateSeparator));
+    const QRegularExpression pattern(QStringLiteral("^\\s*\\d{1,2}") + sep + QStringLiteral("\\d{1,2}") + sep +
+                                     QStringLiteral("\\d{4}\\s*$"));
+    return pattern.match(value).hasMatch();
+}
+
+}  // namespace
+
 QString TF_FiltroGlobal::formatValue(const QString& value) const {
     const vx::db::Field* f = MTable ? MTable->findField(selectedField()) : nullptr;
     const vx::db::FieldType type = f ? f->dataType() : vx::db::FieldType::String;
     if (type == vx::db::FieldType::String) return stringLiteral(value);
     if (type == vx::db::FieldType::DateTime) {
         vx::db::DateTime d;
-        if (!vx::db::parseDate(value, d)) {
+        if (!isPlainDate(value) || !vx::db::parseDate(value, d)) {
             app().message(MessageKind::Error, Buttons::Ok,
                           QStringLiteral("Data Inválida!\n\rEstilo válido : DD/MM/AAAA"));
             throw vx::EAbort();

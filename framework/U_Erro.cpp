@@ -115,7 +115,15 @@ void TF_Erro::Translate(QObject* /*Sender*/, const std::exception& E) {
         return;  // no dialog, M not kept
     }
     sMensagemTecnica = M;
-    translateMessage(M);
+    try {
+        translateMessage(M);
+    } catch (const std::exception& failure) {
+        // The server could not translate it (the connection may be what failed):
+        // the dialog still comes, with the message as it came and why it stands untranslated.
+        const QString why = messageOf(failure);
+        Memo1->setPlainText(M + QStringLiteral("\n\nA mensagem não pôde ser traduzida: ") + why);
+        sMensagemTecnica = M + kCrLf + QStringLiteral("Falha na tradução: ") + why;
+    }
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     exec();

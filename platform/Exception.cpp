@@ -16,7 +16,8 @@ std::string fileProblemText(EDatabaseFileError::Problem problem, const std::stri
     case EDatabaseFileError::Problem::Folder: return path + " is a folder, not a database file";
     case EDatabaseFileError::Problem::Unreadable: return "cannot read " + path + (detail.empty() ? "" : ": " + detail);
     case EDatabaseFileError::Problem::Unwritable: return "cannot write " + path + (detail.empty() ? "" : ": " + detail);
-    case EDatabaseFileError::Problem::NotADatabase: return path + " is not a Vorex database";
+    case EDatabaseFileError::Problem::NotADatabase:
+        return path + " is not a Vorex database" + (detail.empty() ? "" : ": " + detail);
     }
     return path;
 }

@@ -232,6 +232,9 @@ TF_Equipe_Detalhe::TF_Equipe_Detalhe(QWidget* parent, vx::ui::DataSource* DS_Equ
     visualiza.valueChecked = QStringLiteral("1");
     visualiza.valueUnchecked = QStringLiteral("0");
     DBTVUsuarios->setColumnAutoWidth(true);
+    // Editable in place: the user name as well as the tick; a changed row is
+    // posted when the grid leaves it or the form closes, and stored at once (after-post).
+    DBTVUsuarios->setReadOnly(false);
     DBTVUsuarios->setFont(vx::framework::designFont());
     DBTVUsuarios->setDataSource(DS_EquipeUsuario);
     lista->addWidget(DBTVUsuarios, 1);

@@ -63,12 +63,15 @@ std::vector<std::string> Connection::splitScript(const std::string& script,
                                                  const std::function<bool(const std::string&)>& isClientCommand) {
     std::vector<std::string> out;
     std::string current;
+    // Whether `current` holds more than blanks: known line by line, so that a
+    // long block is read in one pass (trimming it at every line would copy it each time).
+    bool started = false;
     bool slashTerminated = false;
     std::size_t pos = 0;
     auto flush = [&] {
-        const std::string s = trim(current);
-        if (!s.empty()) out.push_back(s);
+        if (started) out.push_back(trim(current));
         current.clear();
+        started = false;
         slashTerminated = false;
     };
     while (pos <= script.size()) {
@@ -78,7 +81,7 @@ std::vector<std::string> Connection::splitScript(const std::string& script,
         if (!line.empty() && line.back() == '\r') line.pop_back();
         pos = nl + 1;
         const std::string tl = trim(line);
-        if (trim(current).empty()) {
+        if (!started) {
             if (tl.empty() || tl.rfind("--", 0) == 0) continue;
             if (isClientCommand && isClientCommand(tl)) {
                 out.push_back(trim(tl.back() == ';' ? tl.substr(0, tl.size() - 1) : tl));
@@ -96,13 +99,15 @@ std::vector<std::string> Connection::splitScript(const std::string& script,
             continue;
         }
         if (!slashTerminated && !tl.empty() && tl.back() == ';') {
-            std::string withoutSemicolon = line.substr(0, line.rfind(';'));
+            const std::string withoutSemicolon = line.substr(0, line.rfind(';'));
             current += withoutSemicolon;
+            started = started || !trim(withoutSemicolon).empty();
             flush();
             continue;
         }
         current += line;
         current += "\n";
+        started = started || !tl.empty();
         if (nl == script.size()) break;
     }
     flush();

@@ -38,6 +38,33 @@ void XmlValueReader::checkText(qsizetype size, QStringView element) const {
         fail(QStringLiteral("element '%1' holds more than %2 characters").arg(element).arg(limits_.maxTextChars));
 }
 
+void XmlValueReader::countElement(int depth) {
+    if (depth >= kMaxDepth) fail(QStringLiteral("element '%1' is nested deeper than %2 levels").arg(in_.name()).arg(kMaxDepth));
+    if (++elements_ > limits_.maxElements)
+        fail(QStringLiteral("the document holds more than %1 elements").arg(limits_.maxElements));
+}
+
+void XmlValueReader::skip(int depth) {
+    int level = 0;
+    while (true) {
+        const auto token = in_.readNext();
+        checkWellFormed();
+        if (token == QXmlStreamReader::StartElement) {
+            countElement(depth + ++level);
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (level-- == 0) return;
+        } else if (token == QXmlStreamReader::EndDocument || token == QXmlStreamReader::Invalid) {
+            fail(QStringLiteral("the document ends inside an element"));
+        }
+    }
+}
+
+void XmlValueReader::append(Array& items, Value value) {
+    if (items.size() >= limits_.maxArrayItems)
+        fail(QStringLiteral("array '%1' holds more than %2 items").arg(items.type().xmlName()).arg(limits_.maxArrayItems));
+    items.append(std::move(value));
+}
+
 const RecordType& XmlValueReader::actualRecordType(const RecordType& declared) const {
     if (!types_) return declared;
     const QXmlStreamAttributes attributes = in_.attributes();
@@ -86,7 +113,7 @@ QString XmlValueReader::capture(bool outer) {
         const auto token = in_.readNext();
         checkWellFormed();
         if (token == QXmlStreamReader::StartElement) {
-            if (++level >= kMaxDepth) fail(QStringLiteral("element '%1' is nested too deeply").arg(in_.name()));
+            countElement(++level);
             hadElements = true;
             copyStart();
         } else if (token == QXmlStreamReader::EndElement) {
@@ -114,8 +141,7 @@ XmlValueReader::Begun XmlValueReader::begin(const TypeInfo& type, int flags) {
     if (nil == u"true" || nil == u"1") {
         if (!(flags & FieldFlag::Nillable))
             fail(QStringLiteral("element '%1' carries a nil marker, but it is not nillable").arg(element));
-        in_.skipCurrentElement();
-        checkWellFormed();
+        skip(0);
         return b;
     }
     switch (type.kind()) {
@@ -191,16 +217,15 @@ Value XmlValueReader::readElement(const TypeInfo& type, int flags) {
         if (token == QXmlStreamReader::EndDocument || token == QXmlStreamReader::Invalid)
             fail(QStringLiteral("the document ends inside an element"));
         if (token != QXmlStreamReader::StartElement) continue;
-        if (static_cast<int>(stack.size()) >= kMaxDepth)
-            fail(QStringLiteral("element '%1' is nested deeper than %2 levels").arg(in_.name()).arg(kMaxDepth));
+        const int depth = static_cast<int>(stack.size());
+        countElement(depth);
         Frame& top = stack.back();
         Begun next;
         if (top.record) {
             Record& record = *top.record;
             const int index = record.type().indexOfElement(in_.name(), top.hint);
             if (index < 0) {
-                in_.skipCurrentElement();  // unknown elements are skipped
-                checkWellFormed();
+                skip(depth);  // unknown elements are skipped, as deep as known ones may go
                 continue;
             }
             top.hint = index;
@@ -210,7 +235,7 @@ Value XmlValueReader::readElement(const TypeInfo& type, int flags) {
                 Array* items = record.array(field.name);
                 if (!items) items = &record.newArray(index);
                 next = begin(items->type().itemType(), field.flags & ~FieldFlag::Unbounded);
-                items->append(std::move(next.value));
+                append(*items, std::move(next.value));
             } else {
                 next = begin(*field.type, field.flags);
                 try {
@@ -222,7 +247,7 @@ Value XmlValueReader::readElement(const TypeInfo& type, int flags) {
         } else {
             Array& items = *top.array;
             next = begin(items.type().itemType(), FieldFlag::Nillable);
-            items.append(std::move(next.value));
+            append(items, std::move(next.value));
         }
         if (next.open) stack.push_back(next.frame);
     }

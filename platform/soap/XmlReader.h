@@ -24,10 +24,15 @@ class TypeRegistry;
 
 // How much one document may make the reader hold. A SOAP message carries no
 // document type declaration (so no entity of its own can expand), and these
-// caps bound what is left: the document's size and the text of one value.
+// caps bound what is left: the document's size, the text of one value, the
+// elements read (values, and what is skipped or captured on the way) and the
+// items of one array. Nesting is bounded by XmlValueReader::kMaxDepth, also
+// inside elements that are skipped.
 struct ReadLimits {
     qsizetype maxDocumentBytes = 64 * 1024 * 1024;
     qsizetype maxTextChars = 16 * 1024 * 1024;
+    qsizetype maxElements = 1000000;
+    qsizetype maxArrayItems = 100000;
 };
 
 class XmlValueReader {
@@ -51,10 +56,16 @@ private:
     [[noreturn]] void fail(const QString& message) const;
     void checkWellFormed() const;
     void checkText(qsizetype size, QStringView element) const;
+    // Counts a start element read at `depth` levels below the value being read.
+    void countElement(int depth);
+    // Skips the element at which the reader stands (at `depth`), under the same caps.
+    void skip(int depth);
+    void append(Array& items, Value value);
 
     QXmlStreamReader& in_;
     const TypeRegistry* types_;
     ReadLimits limits_;
+    qsizetype elements_ = 0;
 };
 
 // A record from a document whose root element is the record.

@@ -81,10 +81,10 @@ TEST_F(ModuleFixture, OwnConnectionEnablesTheRoleSetsTheSessionAndTheCompany) {
         ownConnection(company);
         EXPECT_EQ(GetEmpresa(), expected) << company.toStdString();  // the first query opens the connection
         EXPECT_TRUE(DataModule_Library->Database1->ownsConnection());
-        auto q = newQuery({QStringLiteral("select vx_getvar('NLS_DATE_FORMAT') f, vx_getvar('SESSION_ROLE') r from dual")});
-        q->open();
-        EXPECT_EQ(q->fieldByName("f").asString(), "DD/MM/YYYY");
-        EXPECT_EQ(q->fieldByName("r").asString(), "VOREX_USER");
+        // The session's settings as the server keeps them (user statements cannot read the layer's variables).
+        const auto& session = DataModule_Library->Database1->connection();
+        EXPECT_EQ(session.sessionVariable("NLS_DATE_FORMAT").text(), "DD/MM/YYYY");
+        EXPECT_EQ(session.sessionVariable("SESSION_ROLE").text(), "VOREX_USER");
         DataModule_Library->Database1->close();
     }
 }

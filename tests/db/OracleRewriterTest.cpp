@@ -28,9 +28,9 @@ private:
     };
 };
 
-Translation run(const std::string& text) {
+Translation run(const std::string& text, TextOrigin origin = TextOrigin::User) {
     const RoutineSet catalog;
-    return translate(text, catalog);
+    return translate(text, catalog, origin);
 }
 
 // gtest parameter names allow only letters, digits and '_'.
@@ -150,12 +150,12 @@ INSTANTIATE_TEST_SUITE_P(
                 {}},
         SqlCase{"DecodeNestedWithParametersAndNull",
                 "select decode(:x, null, 0, decode(:y, 1, nvl(:x, 2))) v from dual",
-                "SELECT (CASE WHEN (?1) IS (NULL) THEN (0) ELSE ((CASE WHEN (?2) IS (1) THEN (NVL(?1, 2)) END)) "
+                "SELECT (CASE WHEN (?1) IS (NULL) THEN (0) ELSE (CASE WHEN (?2) IS (1) THEN (NVL(?1, 2)) END) "
                 "END) V FROM DUAL",
                 {"x", "y"}},
         SqlCase{"DecodeArgumentHoldingSubqueryAndCommas",
                 "select decode((select max(id) from vorex.t), substr(:s, 1, 2), 'x') from dual",
-                "SELECT (CASE WHEN ((SELECT MAX(ID) FROM VOREX__T T)) IS (SUBSTR(?1, 1, 2)) THEN ('x') END) "
+                "SELECT (CASE WHEN (SELECT MAX(ID) FROM VOREX__T T) IS (SUBSTR(?1, 1, 2)) THEN ('x') END) "
                 "AS \"DECODE((SELECTMAX(ID)FROMVOREX.T),SUBSTR(:S,1,2),'X')\" FROM DUAL",
                 {"s"}},
         SqlCase{"DeleteWithoutFrom",
@@ -515,7 +515,8 @@ class ReadsRoutineDefinition : public testing::TestWithParam<RoutineCase> {};
 
 TEST_P(ReadsRoutineDefinition, BodyAsWritten) {
     const RoutineCase& c = GetParam();
-    const Translation t = run(c.text);
+    // The schema's own routines, as the schema set-up reads them.
+    const Translation t = run(c.text, TextOrigin::Layer);
     EXPECT_EQ(t.kind, Kind::CreateRoutine);
     EXPECT_EQ(t.routineKind, c.routineKind);
     EXPECT_EQ(t.name, c.routineName);

@@ -148,7 +148,7 @@ std::vector<Case> cases() {
          "SELECT COUNT(*) FROM VOREX.VOREX_SESSION",
          "2"},
         {"session settings procedure", {"BEGIN VOREX.SET_NLS_PARAMETERS; END;"}, {}, {},
-         "SELECT VX_GETVAR('NLS_DATE_FORMAT') FROM DUAL", "DD/MM/YYYY"},
+         "SELECT TO_CHAR(TO_DATE('05/03/2024'), 'YYYY-MM-DD') FROM DUAL", "2024-03-05"},
         {"company of the session", {"BEGIN VOREX.PKG_VOREX.SET_EMPRESA(:empresa); END;"}, {{"empresa", 2.0}}, {},
          "select VOREX.PKG_VOREX.Get_Empresa EMPRESA from dual", "2"},
         {"company name", {"select RAZAO_SOCIAL NOME from VOREX_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"},
@@ -381,8 +381,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "ORA-01847: day of month must be between 1 and last day of month"},
         ErrorCase{"day_not_in_month", "select to_date('31/02/2024', 'DD/MM/YYYY') from dual",
                   "ORA-01839: date not valid for month specified"},
-        ErrorCase{"raised_by_routine", "select vx_raise(-20001, 'Equipe bloqueada') from dual",
-                  "ORA-20001: Equipe bloqueada"},
+        ErrorCase{"raise_helper_refused", "select vx_raise(-20001, 'Equipe bloqueada') from dual",
+                  "ORA-00904: \"VX_RAISE\": invalid identifier"},
         ErrorCase{"malformed", "select * from dual where", "ORA-00936: missing expression"},
         ErrorCase{"not_a_statement", "hello world", "ORA-00900: invalid SQL statement"},
         ErrorCase{"two_statements", "select 1 from dual; select 2 from dual", "ORA-00933: SQL command not properly ended"},
@@ -426,8 +426,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "ORA-01821: date format not recognized"},
         ErrorCase{"bad_date_literal", "select date '2024-13-01' from dual", "ORA-01843: not a valid month"},
         // Hostile statements: refused with their Oracle error, nothing touched.
-        ErrorCase{"call_without_arguments", "select vx_call() from dual", "ORA-00909: invalid number of arguments"},
-        ErrorCase{"raise_with_smallest_integer", "select vx_raise(-9223372036854775808, 'x') from dual", "ORA-20000: x"},
+        ErrorCase{"call_helper_refused", "select vx_call() from dual", "ORA-00904: \"VX_CALL\": invalid identifier"},
+        ErrorCase{"raise_with_smallest_integer", "BEGIN RAISE_APPLICATION_ERROR(-9223372036854775808, 'x'); END;",
+                  "ORA-20000: x"},
         ErrorCase{"huge_lpad", "select lpad('x', 100000000000) from dual",
                   "ORA-01489: result of string concatenation is too long"},
         ErrorCase{"huge_rpad", "select rpad('x', 4001, 'y') from dual",
@@ -499,7 +500,7 @@ TEST(Functions, OracleScalarsBehaveAsOnTheServer) {
     // LIKE is case-sensitive, as on the server.
     EXPECT_EQ(fx.scalar("select count(*) from vorex.usuario where nome like 'usuário%'"), 0);
     // DECODE evaluates only the branch it takes.
-    EXPECT_EQ(fx.scalar("select decode(1, 1, 5, vx_raise(-20000, 'never')) from dual"), 5);
+    EXPECT_EQ(fx.scalar("select decode(1, 1, 5, 1 / 0) from dual"), 5);
 }
 
 // Oracle's meaning of dates, numbers, empty texts and session formats: each

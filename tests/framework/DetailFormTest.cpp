@@ -488,7 +488,8 @@ TEST_F(DetailTest, TextStillInTheFieldIsAChangeForTheClosePrompt) {
 // told, the form stays open in edit with the typed values; when the user
 // then gives up, no list keeps the change that never reached the database.
 TEST_F(DetailTest, YesOnThePromptWhenTheServerRefusesTheSaveKeepsTheFormOpen) {
-    db.db.exec("CREATE TRIGGER VOREX_VEN.TRG_EQUIPE_BLOQUEADA\n"
+    // The server's own trigger, installed as the schema installs its objects.
+    db.db.execAsSchema("CREATE TRIGGER VOREX_VEN.TRG_EQUIPE_BLOQUEADA\n"
                "BEFORE UPDATE ON VOREX_VEN.EQUIPE_VENDA\n"
                "FOR EACH ROW\n"
                "BEGIN\n"

@@ -57,6 +57,11 @@ TEST(FilterDialog, ComparisonValuesAreFormattedByFieldClass) {
         {"CODIGO_EQUIPE_VENDA", "SpeedButton6", "cem", " \"CODIGO_EQUIPE_VENDA\" <> 'cem'"},
         {"DATA_CADASTRO", "SpeedButton15", "02/02/2024", " \"DATA_CADASTRO\" >= TO_DATE('02/02/2024', 'DD-MM-YYYY')"},
         {"DATA_CADASTRO", "SpeedButton13", "31/02/2024", ""},
+        // A time or another separator is no date of the criterion's style: refused, nothing dropped silently.
+        {"DATA_CADASTRO", "SpeedButton15", "02/02/2024 10:30", ""},
+        {"DATA_CADASTRO", "SpeedButton15", "02-02-2024", ""},
+        {"DATA_CADASTRO", "SpeedButton15", "02.02.2024", ""},
+        {"DATA_CADASTRO", "SpeedButton15", " 2/2/2024 ", " \"DATA_CADASTRO\" >= TO_DATE('02/02/2024', 'DD-MM-YYYY')"},
         {"DESCRICAO", "SpeedButton3", "", ""},
     };
     for (const Case& c : cases) {
@@ -66,13 +71,15 @@ TEST(FilterDialog, ComparisonValuesAreFormattedByFieldClass) {
         f.click(QString::fromUtf8(c.button));
         EXPECT_EQ(f.memo(), QString::fromUtf8(c.appended)) << c.button << " " << c.typed;
     }
-    FilterFixture f;
-    f.select(QStringLiteral("DATA_CADASTRO"));
-    f.boxes->input(QStringLiteral("31/02/2024"));
-    f.click(QStringLiteral("SpeedButton3"));
-    ASSERT_EQ(f.boxes->shown().size(), 1u);
-    EXPECT_EQ(f.boxes->shown()[0].text, QStringLiteral("Data Inválida!\n\rEstilo válido : DD/MM/AAAA"));
-    EXPECT_EQ(f.boxes->shown()[0].kind, vx::ui::MessageKind::Error);
+    for (const char* typed : {"31/02/2024", "02/02/2024 10:30", "02-02-2024"}) {
+        FilterFixture f;
+        f.select(QStringLiteral("DATA_CADASTRO"));
+        f.boxes->input(QString::fromUtf8(typed));
+        f.click(QStringLiteral("SpeedButton3"));
+        ASSERT_EQ(f.boxes->shown().size(), 1u) << typed;
+        EXPECT_EQ(f.boxes->shown()[0].text, QStringLiteral("Data Inválida!\n\rEstilo válido : DD/MM/AAAA"));
+        EXPECT_EQ(f.boxes->shown()[0].kind, vx::ui::MessageKind::Error);
+    }
 }
 
 TEST(FilterDialog, WithoutAFieldButtonsRefuseAndPatternsQuoteTheirValue) {

@@ -238,18 +238,24 @@ TEST_F(FrameworkFixture, SilentAbortShowsNothing) {
     EXPECT_TRUE(boxes_->shown().empty());
 }
 
-TEST_F(FrameworkFixture, FailingTranslationPropagatesToThePlainLastResortBox) {
+TEST_F(FrameworkFixture, FailingTranslationShowsBothMessagesInTheErrorDialog) {
     // The connection is gone: the translation query fails inside Translate.
     vx::data::DataModule_Library->Database1->setHandle(0);
     vx::data::DataModule_Library->Database1->setParams({});
-    ModalWatcher watch([](QWidget&) {});
-    EXPECT_THROW(F_Erro->Translate(nullptr, vx::EDatabaseError("ORA-00001: unique constraint (X) violated")),
-                 std::exception);
+    QString shown, technical;
+    ModalWatcher watch([&](QWidget& w) {
+        shown = static_cast<TF_Erro&>(w).Memo1->toPlainText();
+        technical = static_cast<TF_Erro&>(w).sMensagemTecnica;
+    });
     vx::ui::guarded(*app_, [] { throw vx::EDatabaseError("ORA-00001: unique constraint (X) violated"); });
-    QTest::qWait(100);
-    EXPECT_EQ(watch.seen(), 0);  // no error dialog for it
-    ASSERT_EQ(boxes_->shown().size(), 1u);
-    EXPECT_EQ(boxes_->shown()[0].kind, vx::ui::MessageKind::Error);
+    EXPECT_EQ(watch.names(), QStringList{QStringLiteral("F_Erro")});
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("ORA-00001: unique constraint (X) violated\n\n"
+                                                "A mensagem não pôde ser traduzida: ")))
+        << shown.toStdString();
+    EXPECT_GT(shown.size(), QStringLiteral("ORA-00001: unique constraint (X) violated\n\nA mensagem não pôde ser traduzida: ").size());
+    EXPECT_TRUE(technical.startsWith(QStringLiteral("ORA-00001: unique constraint (X) violated\r\nFalha na tradução: ")))
+        << technical.toStdString();
+    EXPECT_TRUE(boxes_->shown().empty());  // no plain last-resort box with the raw text
 }
 
 TEST_F(FrameworkFixture, InconsistencyScreenGridFooterAndPrintedReport) {

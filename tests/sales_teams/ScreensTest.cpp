@@ -247,6 +247,32 @@ TEST_F(Screens, MembersAndUsersAreStoredAtOnceAndTheButtonsFollowTheLists) {
                                          QString::fromUtf8("Nenhum registro encontrado para exclusão!")}));
 }
 
+TEST_F(Screens, TheUsersGridChangesAUserNameInPlaceAndStoresItAtOnce) {
+    open();
+    selectTeam(3);
+    ModalDriver driver;
+    driver.when(QStringLiteral("F_Equipe_Detalhe"), [&](QWidget& w) {
+        auto& d = static_cast<vx::sales::TF_Equipe_Detalhe&>(w);
+        QTableView* grid = d.DBTVUsuarios->view();
+        ASSERT_TRUE(grid);
+        QAbstractItemModel* model = grid->model();
+        int column = -1;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == QString::fromUtf8("Usuário"))
+                column = c;
+        }
+        ASSERT_GE(column, 0);
+        const QModelIndex cell = model->index(0, column);
+        EXPECT_TRUE(model->flags(cell) & Qt::ItemIsEditable);
+        EXPECT_NE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        EXPECT_TRUE(model->setData(cell, QStringLiteral("ZEZE"), Qt::EditRole));
+        d.B_Sair->click();  // closing posts the row, and the post stores it
+    });
+    form_->B_Altera->click();
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(seen("select username from vorex_ven.equipe_venda_usuario where id_equipe_venda = 3"), "ZEZE");
+}
+
 TEST_F(Screens, AnEmployeeWithoutAUserNameIsNotAddedAndTheUserIsToldWhy) {
     struct Case {
         const char* name;

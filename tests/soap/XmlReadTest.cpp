@@ -198,3 +198,58 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// What one document may make the reader hold: its elements, the items of one
+// array, and the depth of what it skips. Each case sits at a cap or one past it.
+struct HoldCase {
+    const char* name;
+    QByteArray body;
+    const char* message;  // empty: read
+};
+
+QByteArray repeated(const char* element, int times) {
+    QByteArray out;
+    for (int i = 0; i < times; ++i) out += element;
+    return out;
+}
+
+QByteArray unknownNested(int depth) {
+    return repeated("<p:Desconhecido>", depth) + "x" + repeated("</p:Desconhecido>", depth);
+}
+
+class XmlReadHolds : public SoapFixture, public ::testing::WithParamInterface<HoldCase> {};
+
+TEST_P(XmlReadHolds, ElementsItemsAndSkippedDepthAreCapped) {
+    ReadLimits limits;
+    limits.maxElements = 300;
+    limits.maxArrayItems = 10;
+    const HoldCase& c = GetParam();
+    try {
+        auto r = recordFromXml(record("Pedido"), pedido(c.body.constData()), limits);
+        EXPECT_STREQ(c.message, "") << "read beyond a cap";
+        EXPECT_TRUE(r);
+    } catch (const SoapError& e) {
+        EXPECT_TRUE(*c.message && e.message().contains(QLatin1String(c.message))) << e.message().toStdString();
+    }
+    EXPECT_EQ(liveRecords(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, XmlReadHolds,
+    ::testing::Values(
+        HoldCase{"ItemsAtTheCap", "<p:Enderecos>" + repeated("<p:Endereco/>", 10) + "</p:Enderecos>", ""},
+        HoldCase{"ItemsBeyond", "<p:Enderecos>" + repeated("<p:Endereco/>", 11) + "</p:Enderecos>",
+                 "array 'ArrayOfEndereco' holds more than 10 items"},
+        HoldCase{"RepeatedElementsBeyond", repeated("<p:Tags>t</p:Tags>", 11), "array 'ArrayOfstring' holds more than 10 items"},
+        HoldCase{"EmptyElementsBeyond", repeated("<p:Vazio/>", 301), "the document holds more than 300 elements"},
+        HoldCase{"UnknownAtTheDepthCap", unknownNested(XmlValueReader::kMaxDepth - 1), ""},
+        HoldCase{"UnknownBeyondTheDepthCap", unknownNested(XmlValueReader::kMaxDepth),
+                 "nested deeper than 256 levels"},
+        HoldCase{"UnknownFarBeyondTheDepthCap", unknownNested(100000), "nested deeper than 256 levels"},
+        HoldCase{"DeepInsideNilBeyond", "<p:Entrega xsi:nil=\"true\">" + unknownNested(300) + "</p:Entrega>",
+                 "nested deeper than 256 levels"}),
+    [](const ::testing::TestParamInfo<HoldCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

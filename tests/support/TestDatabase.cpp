@@ -175,6 +175,8 @@ vx::db::sqlite::Connection& TestDatabase::sqliteConnection() {
 
 void TestDatabase::exec(const std::string& script) { connection_->executeScript(script); }
 
+void TestDatabase::execAsSchema(const std::string& script) { connection_->createSchema(script, kTestRolePassword); }
+
 std::shared_ptr<vx::db::Connection> TestDatabase::openAnother(const std::string& user) const {
     vx::db::Connection::Options o;
     if (serverDatabase_.empty()) {

@@ -42,6 +42,10 @@ public:
     vx::db::sqlite::Connection& sqliteConnection();
     // Runs a script of the application's dialect (fixture rows).
     void exec(const std::string& script);
+    // Runs a script as part of the server's schema (as dbserver/schema.sql is run):
+    // its triggers and routines may use the layer's own helpers (VX_RAISE, ...),
+    // which users' statements cannot. The role keeps the test password.
+    void execAsSchema(const std::string& script);
     // A second connection to the same database.
     std::shared_ptr<vx::db::Connection> openAnother(const std::string& user = "DEMO") const;
 

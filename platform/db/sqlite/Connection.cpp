@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -34,6 +35,8 @@ std::string upper(std::string s) {
 
 
 constexpr int kMaxCallDepth = 32;
+// The largest text or blob a statement may make (a company logo is far smaller).
+constexpr int kMaxValueBytes = 64 * 1024 * 1024;
 
 // A file path as the path of a "file:" URI.
 std::string uriPath(const std::string& path) {
@@ -163,6 +166,7 @@ public:
         std::string kind;
         std::vector<std::string> params;
         std::string body;
+        bool layer = false;  // made by the schema set-up: its body may use the layer's helpers
     };
     struct Sequence {
         double start = 1, increment = 1;
@@ -230,7 +234,7 @@ Connection::Connection(const Options& options)
         else if (!inMemory) checkSchemaVersion();
         if (!readOnly_) sequences_ = std::make_unique<SequenceStore>(path_);
         rowLocks_ = std::make_unique<RowLocks>(readOnly_ ? std::string() : path_);
-        bootstrap();
+        bootstrap(created || inMemory);
         registerOracleFunctions(db_, this);
         loadCatalog();
         sqlite3_set_authorizer(db_, &Connection::authorize, this);
@@ -271,7 +275,40 @@ void Connection::checkSchemaVersion() {
     throw EDatabaseFileError(EDatabaseFileError::Problem::NotADatabase, path_);
 }
 
-void Connection::bootstrap() {
+// The layer's dictionary: what every application database holds beside the application's tables.
+namespace {
+constexpr std::array<const char*, 4> kDictionaryTables = {"DUAL", "VX_SEQUENCE", "VX_ROUTINE", "VX_ROLE"};
+}  // namespace
+
+void Connection::checkDictionary() {
+    // A missing table is never made again empty: an emptied VX_ROLE would hand
+    // the role to whoever creates it next. Triggers on the dictionary would copy
+    // what the layer writes there (password hashes) to where anyone reads it.
+    std::string names;
+    for (const char* t : kDictionaryTables) names += std::string(names.empty() ? "'" : ", '") + t + "'";
+    const std::string sql = "SELECT UPPER(NAME), TYPE FROM SQLITE_SCHEMA WHERE UPPER(TBL_NAME) IN (" + names +
+                            ") AND TYPE IN ('table', 'trigger', 'view')";
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+        throw EDatabaseFileError(EDatabaseFileError::Problem::Unreadable, path_, sqlite3_errmsg(db_));
+    std::set<std::string> tables;
+    std::string foreign;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        if (type == "table") tables.insert(name);
+        else foreign = type + " " + name;
+    }
+    sqlite3_finalize(stmt);
+    if (!foreign.empty())
+        throw EDatabaseFileError(EDatabaseFileError::Problem::NotADatabase, path_, "unexpected " + foreign);
+    for (const char* t : kDictionaryTables) {
+        if (!tables.count(t))
+            throw EDatabaseFileError(EDatabaseFileError::Problem::NotADatabase, path_, std::string("missing table ") + t);
+    }
+}
+
+void Connection::bootstrap(bool fresh) {
     sqlite3_busy_timeout(db_, 10000);
     sqlite3_extended_result_codes(db_, 1);
     // A double-quoted name is an identifier, never a string: an unknown column is an error, as on the server.
@@ -279,68 +316,140 @@ void Connection::bootstrap() {
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     execRaw(db_, "PRAGMA foreign_keys = ON");
     execRaw(db_, "PRAGMA case_sensitive_like = ON");
+    // No text or blob beyond this many bytes, whatever function makes it (SQLite's own included).
+    sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+    if (!fresh) checkDictionary();
     // A read-only file is an application database as it stands: nothing to set up.
     if (readOnly_) return;
     if (path_ != ":memory:" && !path_.empty()) execRaw(db_, "PRAGMA journal_mode = WAL");
     // The server's own dictionary: DUAL, sequences, stored routines, roles.
-    execRaw(db_,
-            "CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1));"
-            "INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL);"
-            "CREATE TABLE IF NOT EXISTS VX_SEQUENCE (NAME TEXT PRIMARY KEY, START_WITH NUMBER NOT NULL,"
-            " INCREMENT_BY NUMBER NOT NULL);"
-            "CREATE TABLE IF NOT EXISTS VX_ROUTINE (NAME TEXT PRIMARY KEY, KIND TEXT NOT NULL, PARAMS TEXT,"
-            " BODY TEXT NOT NULL);"
-            "CREATE TABLE IF NOT EXISTS VX_ROLE (NAME TEXT PRIMARY KEY, PASSWORD_HASH TEXT);");
+    if (fresh) {
+        execRaw(db_,
+                "CREATE TABLE DUAL (DUMMY VARCHAR2(1));"
+                "INSERT INTO DUAL (DUMMY) VALUES ('X');"
+                "CREATE TABLE VX_SEQUENCE (NAME TEXT PRIMARY KEY, START_WITH NUMBER NOT NULL,"
+                " INCREMENT_BY NUMBER NOT NULL, CACHE_SIZE NUMBER DEFAULT 20);"
+                "CREATE TABLE VX_ROUTINE (NAME TEXT PRIMARY KEY, KIND TEXT NOT NULL, PARAMS TEXT,"
+                " BODY TEXT NOT NULL, LAYER NUMBER DEFAULT 1);"
+                "CREATE TABLE VX_ROLE (NAME TEXT PRIMARY KEY, PASSWORD_HASH TEXT);");
+        return;
+    }
     // Databases made before sequences had a cache size get the column (default 20, as on the server).
     sqlite3_exec(db_, "ALTER TABLE VX_SEQUENCE ADD COLUMN CACHE_SIZE NUMBER DEFAULT 20", nullptr, nullptr, nullptr);
+    // Routines of databases made before users' routines were told apart were made by the schema set-up.
+    sqlite3_exec(db_, "ALTER TABLE VX_ROUTINE ADD COLUMN LAYER NUMBER DEFAULT 1", nullptr, nullptr, nullptr);
 }
 
 // The layer's dictionary (roles with their password hashes, routines,
 // sequences) and SQLite's own schema are no tables of the application: user
 // statements do not see them, and engine statements (PRAGMA, ATTACH) do not
 // run. The layer itself and the schema set-up work under AdministrationScope.
-int Connection::authorize(void* self, int action, const char* a1, const char*, const char*, const char*) {
+//
+// SQLite passes the names of an action in different arguments: the table of
+// ALTER TABLE comes second (the first is the database), so does the table of
+// CREATE TRIGGER and CREATE INDEX (the first is the new object's name). Every
+// name an action carries is checked; names arrive without quotes or schema.
+namespace {
+
+bool dictionaryTable(const char* name) {
+    if (!name) return false;
+    for (const char* t : {"VX_ROLE", "VX_ROUTINE", "VX_SEQUENCE", "VX_SEQUENCE_VALUE"}) {
+        if (sqlite3_stricmp(name, t) == 0) return true;
+    }
+    return false;
+}
+
+bool reservedName(const char* name) {
+    return name && (sqlite3_strnicmp(name, "VX_", 3) == 0 || sqlite3_strnicmp(name, "SQLITE_", 7) == 0);
+}
+
+bool isDual(const char* name) { return name && sqlite3_stricmp(name, "DUAL") == 0; }
+
+struct ActionNames {
+    const char* created = nullptr;  // the object the action makes
+    const char* table = nullptr;    // the table it reads, writes, alters or hangs an object on
+    bool reads = false;             // reads or rewrites rows (which DUAL allows)
+};
+
+ActionNames namesOf(int action, const char* a1, const char* a2) {
+    switch (action) {
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TEMP_VIEW: return {a1, nullptr, false};
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_TEMP_TRIGGER: return {a1, a2, false};
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_TEMP_TRIGGER: return {nullptr, a2, false};
+    case SQLITE_ALTER_TABLE: return {nullptr, a2, false};
+    // DUAL's row may be read and rewritten as it is (a row refresh runs "UPDATE DUAL SET DUMMY = DUMMY").
+    case SQLITE_READ:
+    case SQLITE_UPDATE: return {nullptr, a1, true};
+    case SQLITE_INSERT:
+    case SQLITE_DELETE:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_TEMP_VIEW:
+    case SQLITE_ANALYZE:
+    case SQLITE_REINDEX: return {nullptr, a1, false};
+    default: return {};
+    }
+}
+
+}  // namespace
+
+int Connection::authorize(void* self, int action, const char* a1, const char* a2, const char*, const char* inner) {
     auto* c = static_cast<Connection*>(self);
-    if (c->administration_) return SQLITE_OK;
-    const auto named = [a1](const char* name) { return a1 && sqlite3_stricmp(a1, name) == 0; };
-    const auto dictionary = [&] {
-        return named("VX_ROLE") || named("VX_ROUTINE") || named("VX_SEQUENCE") || named("VX_SEQUENCE_VALUE");
-    };
+    const ActionNames names = namesOf(action, a1, a2);
+    if (c->administration_) {
+        // Even then, no trigger or view (which a damaged file might hold) touches the dictionary.
+        if (inner && dictionaryTable(names.table)) {
+            c->refusal_ = "ORA-00942: table or view does not exist";
+            return SQLITE_DENY;
+        }
+        return SQLITE_OK;
+    }
     switch (action) {
     case SQLITE_PRAGMA:
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_VTABLE:
         c->refusal_ = "ORA-00900: invalid SQL statement";
         return SQLITE_DENY;
-    case SQLITE_READ:
-    case SQLITE_INSERT:
-    case SQLITE_UPDATE:
-    case SQLITE_DELETE:
-    case SQLITE_DROP_TABLE:
-    case SQLITE_ALTER_TABLE:
-    case SQLITE_CREATE_INDEX:
-    case SQLITE_CREATE_TRIGGER:
-        // (SQLite's own schema tables are refused by the rewriter: the engine
-        // reads them itself while it prepares DDL.)
-        if (dictionary()) {
-            c->refusal_ = "ORA-00942: table or view does not exist";
-            return SQLITE_DENY;
-        }
-        if (named("DUAL") && (action == SQLITE_INSERT || action == SQLITE_DELETE || action == SQLITE_DROP_TABLE ||
-                              action == SQLITE_ALTER_TABLE || action == SQLITE_CREATE_TRIGGER)) {
-            c->refusal_ = "ORA-01031: insufficient privileges";
-            return SQLITE_DENY;
-        }
-        return SQLITE_OK;
-    case SQLITE_CREATE_TABLE:
-    case SQLITE_CREATE_VIEW:
-        if (dictionary() || named("DUAL")) {
-            c->refusal_ = "ORA-00955: name is already used by an existing object";
-            return SQLITE_DENY;
-        }
-        return SQLITE_OK;
-    default: return SQLITE_OK;
+    default: break;
     }
+    if (dictionaryTable(names.table) || dictionaryTable(names.created)) {
+        c->refusal_ = names.created && !names.table ? "ORA-00955: name is already used by an existing object"
+                                                    : "ORA-00942: table or view does not exist";
+        return SQLITE_DENY;
+    }
+    // SQLite's own schema: the engine reads it while it prepares DDL (the
+    // statement's text never names it: the rewriter refuses that), but never
+    // for a view or trigger.
+    if (inner && reservedName(names.table)) {
+        c->refusal_ = "ORA-00942: table or view does not exist";
+        return SQLITE_DENY;
+    }
+    if (isDual(names.created)) {
+        c->refusal_ = "ORA-00955: name is already used by an existing object";
+        return SQLITE_DENY;
+    }
+    if (isDual(names.table) && !names.reads) {
+        c->refusal_ = "ORA-01031: insufficient privileges";
+        return SQLITE_DENY;
+    }
+    // (SQLite names the indexes of keys itself: sqlite_autoindex_...)
+    if (names.created && sqlite3_strnicmp(names.created, "VX_", 3) == 0) {
+        c->refusal_ = "ORA-01031: insufficient privileges";
+        return SQLITE_DENY;
+    }
+    return SQLITE_OK;
 }
 
 void Connection::loadCatalog() {
@@ -358,7 +467,12 @@ void Connection::loadCatalog() {
         const unsigned char* p = sqlite3_column_text(s, i);
         return p ? std::string(reinterpret_cast<const char*>(p)) : std::string();
     };
-    each("SELECT NAME, KIND, PARAMS, BODY FROM VX_ROUTINE", [&](sqlite3_stmt* s) {
+    // A read-only file from before routines were told apart cannot get the column: its routines are the schema's.
+    sqlite3_stmt* probe = nullptr;
+    const bool hasLayer = sqlite3_prepare_v2(db_, "SELECT LAYER FROM VX_ROUTINE", -1, &probe, nullptr) == SQLITE_OK;
+    sqlite3_finalize(probe);
+    each(hasLayer ? "SELECT NAME, KIND, PARAMS, BODY, LAYER FROM VX_ROUTINE" : "SELECT NAME, KIND, PARAMS, BODY, 1 FROM VX_ROUTINE",
+         [&](sqlite3_stmt* s) {
         CatalogImpl::Routine r;
         r.kind = text(s, 1);
         const std::string params = text(s, 2);
@@ -370,6 +484,7 @@ void Connection::loadCatalog() {
             start = comma + 1;
         }
         r.body = text(s, 3);
+        r.layer = sqlite3_column_int(s, 4) != 0;
         catalog_->routines[text(s, 0)] = std::move(r);
     });
     each("SELECT NAME, START_WITH, INCREMENT_BY, CACHE_SIZE FROM VX_SEQUENCE", [&](sqlite3_stmt* s) {
@@ -409,24 +524,39 @@ void Connection::loadTables() {
                  catalog_->referencedColumns[upper(text(s, 0))].insert(upper(text(s, 2)));
              });
     }
-    translations_.clear();
+    clearTranslationCache();
 }
 
 const Translation& Connection::translation(const std::string& text) { return *sharedTranslation(text); }
 
+// The schema set-up is the layer's own text; everything else is a user's.
 std::shared_ptr<const Translation> Connection::sharedTranslation(const std::string& text) {
-    auto it = translations_.find(text);
-    if (it != translations_.end()) return it->second;
+    return sharedTranslation(text, administration_ ? TextOrigin::Layer : TextOrigin::User);
+}
+
+std::shared_ptr<const Translation> Connection::sharedTranslation(const std::string& text, TextOrigin origin) {
+    auto& cache = origin == TextOrigin::Layer ? layerTranslations_ : translations_;
+    auto it = cache.find(text);
+    if (it != cache.end()) return it->second;
     try {
-        auto t = std::make_shared<const Translation>(translate(text, *catalog_));
-        translations_.emplace(text, t);
+        auto t = std::make_shared<const Translation>(translate(text, *catalog_, origin));
+        cache.emplace(text, t);
         return t;
     } catch (const RewriteError& e) {
         throw EDatabaseError(e.message);
     }
 }
 
-void Connection::clearTranslationCache() { translations_.clear(); }
+std::shared_ptr<const Translation> Connection::routineTranslation(const std::string& name, const std::string& body) {
+    const auto it = catalog_->routines.find(name);
+    const bool layer = it != catalog_->routines.end() && it->second.layer;
+    return sharedTranslation(body, layer ? TextOrigin::Layer : TextOrigin::User);
+}
+
+void Connection::clearTranslationCache() {
+    translations_.clear();
+    layerTranslations_.clear();
+}
 
 void Connection::execute(const std::string& text, const std::vector<BoundParam>& params, RowSink& sink) {
     // Held for the whole run: a statement that creates a routine or a table
@@ -1054,22 +1184,28 @@ void Connection::createSequence(const Translation& t) {
 }
 
 void Connection::createRoutine(const Translation& t) {
+    // Only the schema set-up makes (or replaces) the layer's own routines.
+    const bool layer = administration_;
+    const auto existing = catalog_->routines.find(t.name);
+    if (!layer && existing != catalog_->routines.end() && existing->second.layer)
+        throw EDatabaseError("ORA-01031: insufficient privileges");
     const AdministrationScope admin(*this);
     std::string params;
     for (const std::string& p : t.routineParams) params += (params.empty() ? "" : ",") + p;
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO VX_ROUTINE (NAME, KIND, PARAMS, BODY) VALUES (?1, ?2, ?3, ?4)", -1,
-                       &stmt, nullptr);
+    sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO VX_ROUTINE (NAME, KIND, PARAMS, BODY, LAYER) VALUES (?1, ?2, ?3, ?4, ?5)",
+                       -1, &stmt, nullptr);
     sqlite3_bind_text(stmt, 1, t.name.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(stmt, 2, t.routineKind.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(stmt, 3, params.c_str(), -1, SQLITE_TRANSIENT);
     const std::string& body = t.runBody.empty() ? t.body : t.runBody;
     sqlite3_bind_text(stmt, 4, body.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(stmt, 5, layer ? 1 : 0);
     const int rc = sqlite3_step(stmt);
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) fail(rc, "INSERT INTO VX_ROUTINE", false);
-    catalog_->routines[t.name] = {t.routineKind, t.routineParams, body};
-    translations_.clear();  // routine names change how statements read
+    catalog_->routines[t.name] = {t.routineKind, t.routineParams, body, layer};
+    clearTranslationCache();  // routine names change how statements read
 }
 
 double Connection::nextSequenceValue(const std::string& name) {
@@ -1123,7 +1259,7 @@ Variant Connection::callFunction(const std::string& name, const std::vector<Vari
     } depth{callDepth_};
     const std::string body = it->second.body;
     const std::vector<std::string> names = it->second.params;
-    const std::shared_ptr<const Translation> t = sharedTranslation(body);
+    const std::shared_ptr<const Translation> t = routineTranslation(name, body);
     ScalarSink sink;
     returned_.reset();
     run(*t, db::matchParams(t->params, positional(names, args)), &sink);
@@ -1147,7 +1283,7 @@ void Connection::callProcedure(const std::string& name, const std::vector<Varian
     } depth{callDepth_};
     const std::string body = it->second.body;
     const std::vector<std::string> names = it->second.params;
-    const std::shared_ptr<const Translation> t = sharedTranslation(body);
+    const std::shared_ptr<const Translation> t = routineTranslation(name, body);
     DiscardSink sink;
     run(*t, db::matchParams(t->params, positional(names, args)), &sink);
 }

@@ -141,7 +141,10 @@ private:
     class CatalogImpl;
 
     void checkSchemaVersion();
-    void bootstrap();
+    // `fresh`: the file (or memory database) was made by this connection.
+    void bootstrap(bool fresh);
+    // An existing file must hold the layer's dictionary as the layer made it.
+    void checkDictionary();
     void registerFunctions();
     void run(const Translation& t, const std::vector<Variant>& values, RowSink* sink);
     void runBlock(const Translation& t, const std::vector<Variant>& values);
@@ -168,7 +171,7 @@ private:
     void createRoutine(const Translation& t);
     void loadCatalog();
     void loadTables();
-    static int authorize(void* self, int action, const char* a1, const char* a2, const char* a3, const char* a4);
+    static int authorize(void* self, int action, const char* a1, const char* a2, const char* database, const char* inner);
     // While alive, the layer's own statements may read and write its dictionary.
     struct AdministrationScope {
         explicit AdministrationScope(Connection& c) : c_(c), was_(c.administration_) { c_.administration_ = true; }
@@ -179,6 +182,9 @@ private:
         bool was_;
     };
     std::shared_ptr<const Translation> sharedTranslation(const std::string& oracleText);
+    std::shared_ptr<const Translation> sharedTranslation(const std::string& oracleText, TextOrigin origin);
+    // Runs a stored routine's body: the layer's own routines may use its internal helpers.
+    std::shared_ptr<const Translation> routineTranslation(const std::string& name, const std::string& body);
 
     std::string path_;
     std::string userName_;
@@ -187,6 +193,8 @@ private:
     std::unique_ptr<SequenceStore> sequences_;
     std::unique_ptr<RowLocks> rowLocks_;
     std::unordered_map<std::string, std::shared_ptr<const Translation>> translations_;
+    // The layer's own texts, kept apart: the same text from a user is translated (and refused) as a user's.
+    std::unordered_map<std::string, std::shared_ptr<const Translation>> layerTranslations_;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
     std::vector<Cursor*> cursors_;  // open cursors, in opening order
     std::map<std::string, Variant> sessionVars_;

@@ -133,6 +133,7 @@ std::string oracleMessage(int code, const std::string& msg, StatementAction acti
         return "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired";
     if (msg.find("ambiguous column name") != std::string::npos)
         return "ORA-00918: column ambiguously defined";
+    if (primary == SQLITE_TOOBIG) return "ORA-01489: result of string concatenation is too long";
     if (primary == SQLITE_READONLY) return "ORA-16000: database open for read-only access";
     if (primary == SQLITE_FULL) return "ORA-01653: unable to extend table: the disk is full";
     return "ORA-00600: internal error code, arguments: [" + msg + "]";

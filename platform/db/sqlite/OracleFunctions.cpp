@@ -97,7 +97,8 @@ void safe(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 [[noreturn]] void raise(const std::string& message) { throw EDatabaseError(message); }
 
-constexpr std::size_t kMaxSqlText = 4000;  // VARCHAR2 in SQL
+constexpr std::size_t kMaxSqlText = 4000;      // VARCHAR2 in SQL
+constexpr long long kMaxPlsqlText = 32767;     // CHAR and VARCHAR2 variables in PL/SQL
 
 const SessionFormats& formatsOf(sqlite3_context* ctx) { return connectionOf(ctx)->formats(); }
 
@@ -391,6 +392,8 @@ void fnCharColumn(sqlite3_context* ctx, int, sqlite3_value** argv) {
                            ? oracleNumberText(sqlite3_value_double(argv[0]), formatsOf(ctx).decimal)
                            : textArg(argv[0]);
     const long long length = sqlite3_value_int64(argv[1]);
+    // The blanks are made here: no declared length makes more of them than PL/SQL allows.
+    if (length > kMaxPlsqlText) raise("ORA-01489: result of string concatenation is too long");
     requireTextLength(text, length, textArg(argv[2]));
     text.append(static_cast<std::size_t>(std::max(0LL, length - static_cast<long long>(characterCount(text)))), ' ');
     resultText(ctx, text);

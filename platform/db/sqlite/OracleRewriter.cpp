@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <iterator>
 #include <deque>
 #include <map>
 #include <optional>
@@ -165,6 +166,77 @@ void unwrapParenthesisedSelects(Nodes& nodes, bool statementLevel) {
     }
 }
 
+// Whether a group holds a comma at its own level (a row value or an argument list).
+bool hasTopLevelComma(const Node& group) {
+    return std::any_of(group.children.begin(), group.children.end(), [](const Node& n) { return n.isOp(","); });
+}
+
+// The argument group of a concatenation call when the nodes [begin, end) are
+// one (alone, or inside parentheses that hold nothing else); null otherwise.
+Node* concatenationArguments(Nodes& nodes, std::size_t begin, std::size_t end) {
+    const std::size_t first = std::min(nextSignificant(nodes, begin), end);
+    if (first == end) return nullptr;
+    const std::size_t second = std::min(nextSignificant(nodes, first + 1), end);
+    if (second == end && nodes[first].kind == NodeKind::Group)
+        return concatenationArguments(nodes[first].children, 0, nodes[first].children.size());
+    if (!nodes[first].isWord("VX_CONCAT") || second == end || nodes[second].kind != NodeKind::Group ||
+        std::min(nextSignificant(nodes, second + 1), end) != end)
+        return nullptr;
+    return &nodes[second];
+}
+
+constexpr std::size_t kMaxCallArguments = 100;
+
+// SQLite's parser holds about a hundred levels of its grammar, far fewer than
+// the nesting Oracle reads. What the rewriter hands over is kept as flat as the
+// meaning allows: "((x))" is "(x)", and a concatenation that is an argument of
+// a concatenation gives its arguments to the outer call (|| is associative,
+// nulls included). Bottom-up, so each group is looked at once.
+void flattenForEngine(Nodes& nodes) {
+    for (Node& n : nodes) {
+        if (n.kind != NodeKind::Group) continue;
+        flattenForEngine(n.children);
+        for (;;) {
+            const std::size_t first = nextSignificant(n.children, 0);
+            if (first == n.children.size() || nextSignificant(n.children, first + 1) != n.children.size()) break;
+            if (n.children[first].kind != NodeKind::Group || hasTopLevelComma(n.children[first])) break;
+            Node inner = std::move(n.children[first]);
+            n = std::move(inner);
+        }
+    }
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (!nodes[i].isWord("VX_CONCAT")) continue;
+        const std::size_t g = nextSignificant(nodes, i + 1);
+        if (g == nodes.size() || nodes[g].kind != NodeKind::Group) continue;
+        Nodes& args = nodes[g].children;
+        // SQLite takes at most 127 arguments in a call: a long chain stays a few calls deep.
+        std::size_t count = static_cast<std::size_t>(std::count_if(args.begin(), args.end(), [](const Node& a) {
+                                return a.isOp(",");
+                            })) + 1;
+        Nodes flat;
+        std::size_t begin = 0;
+        for (std::size_t k = 0; k <= args.size(); ++k) {
+            if (k < args.size() && !args[k].isOp(",")) continue;
+            if (begin > 0) flat.push_back(Node::op(","));
+            Node* inner = concatenationArguments(args, begin, k);
+            const std::size_t innerCount =
+                inner ? static_cast<std::size_t>(std::count_if(inner->children.begin(), inner->children.end(),
+                                                               [](const Node& a) { return a.isOp(","); })) + 1
+                      : 0;
+            if (inner && count - 1 + innerCount > kMaxCallArguments) inner = nullptr;
+            if (inner) {
+                count += innerCount - 1;
+                std::move(inner->children.begin(), inner->children.end(), std::back_inserter(flat));
+            } else {
+                std::move(args.begin() + static_cast<std::ptrdiff_t>(begin), args.begin() + static_cast<std::ptrdiff_t>(k),
+                          std::back_inserter(flat));
+            }
+            begin = k + 1;
+        }
+        args = std::move(flat);
+    }
+}
+
 std::pair<int, int> lineAndColumn(std::string_view text, std::size_t offset) {
     int line = 1;
     std::size_t lineStart = 0;
@@ -269,6 +341,7 @@ private:
         rewriteConcatenation(nodes);
         addOracleNullOrdering(nodes);
         if (kind == Kind::Query) unwrapParenthesisedSelects(nodes, true);
+        flattenForEngine(nodes);
         if (kind == Kind::Dml && !triggerBody) {
             convertStoredValues(nodes, catalog_);
             addColumnTypeChecks(nodes);
@@ -1006,10 +1079,35 @@ std::string logicalTableName(const std::string& physicalName) {
     return physicalName.substr(0, sep) + "." + physicalName.substr(sep + schemaSeparator.size());
 }
 
-Translation translate(const std::string& oracleText, const Catalog& catalog) {
+namespace {
+
+// The layer's dictionary and SQL helpers are named VX_..., the engine's own
+// tables and functions SQLITE_...: none of them is an object of the
+// application. A name is checked in every form SQLite would read as that
+// object: unquoted or quoted, alone or as any part of a dotted name.
+void refuseInternalNames(const std::vector<Token>& tokens) {
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (t.kind != TokenKind::Word && t.kind != TokenKind::QuotedIdent) continue;
+        const std::string name = toUpperAscii(unquote(t));
+        if (name.rfind("VX_", 0) != 0 && name.rfind("SQLITE_", 0) != 0) continue;
+        std::size_t next = i + 1;
+        while (next < tokens.size() && !tokens[next].significant()) ++next;
+        const bool call = next < tokens.size() && tokens[next].isOp("(");
+        const bool table = name == "VX_ROLE" || name == "VX_ROUTINE" || name == "VX_SEQUENCE" ||
+                           name == "VX_SEQUENCE_VALUE" || name.rfind("SQLITE_", 0) == 0;
+        if (call && !table) throw invalidIdentifier(name);
+        throw RewriteError{942, "ORA-00942: table or view does not exist"};
+    }
+}
+
+}  // namespace
+
+Translation translate(const std::string& oracleText, const Catalog& catalog, TextOrigin origin) {
     // SQLite would stop reading at a NUL: what follows it must never be cut off silently.
     if (oracleText.find('\0') != std::string::npos) throw invalidCharacter();
     const std::vector<Token> tokens = tokenize(oracleText, LexMode::Strict);
+    if (origin == TextOrigin::User) refuseInternalNames(tokens);
     StatementTranslator translator(oracleText, catalog);
     return translator.statement(tokens);
 }

@@ -130,8 +130,14 @@ struct Translation {
     long long cache = 20;  // CACHE n (NOCACHE: 1): values reserved at once
 };
 
+// Who wrote a statement text. The layer's own texts (the schema set-up and the
+// routines it stores) may call the layer's internal SQL helpers (VX_...);
+// anyone else's text that names a VX_ or SQLITE_ object or function, in any
+// form (quoted, schema-qualified), is refused before SQLite sees it.
+enum class TextOrigin { User, Layer };
+
 // Translates one statement text. Throws RewriteError.
-Translation translate(const std::string& oracleText, const Catalog& catalog);
+Translation translate(const std::string& oracleText, const Catalog& catalog, TextOrigin origin = TextOrigin::User);
 
 // Parameter names of a statement text as the dataset sees them (":name",
 // quotes, comments and "::" respected), in order of first appearance, names
