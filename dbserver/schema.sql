@@ -640,3 +640,5 @@ INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
 VALUES (32, '%ORA-01830%', 'Data inválida. Informe a data no formato DD/MM/AAAA.', 138);
 INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
 VALUES (33, '%ORA-01839%', 'Data inválida: dia inexistente para o mês informado.', 139);
+INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
+VALUES (34, '%ORA-01013%statement timeout%', 'A operação excedeu o tempo limite do servidor e foi cancelada. Tente novamente ou restrinja a pesquisa.', 164);

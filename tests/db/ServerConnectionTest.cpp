@@ -90,3 +90,28 @@ TEST(ServerConnection, ADatabaseThatIsNotTheApplicationsIsRefusedAndLeftAsItWas)
 }
 
 }  // namespace
+
+namespace {
+
+// The statement timeout is the server's setting (the login's, the database's,
+// or PGOPTIONS="-c statement_timeout=..."): a statement past it is cancelled
+// with a clear message, which the message table translates, and the session
+// goes on working.
+TEST(ServerConnection, AStatementPastTheTimeoutIsCancelledAndTheSessionGoesOn) {
+    vx::test::TestDatabase db;
+    const auto conn = vx::db::openConnection({db.path() + " options='-c statement_timeout=200'", "", false});
+    std::string message;
+    try {
+        conn->execute("SELECT pg_sleep(2) FROM DUAL");
+    } catch (const vx::EDatabaseError& e) {
+        message = e.message().toStdString();
+    }
+    EXPECT_EQ(message, "ORA-01013: user requested cancel of current operation (statement timeout)");
+    EXPECT_EQ(conn->execute("SELECT VOREX.PKG_ERRO.MENSAGEM_ERRO(:M) FROM DUAL", {{"M", vx::db::Variant(message)}})
+                  .rows.at(0)[0]
+                  .toUtf8(),
+              "A operação excedeu o tempo limite do servidor e foi cancelada. Tente novamente ou restrinja a pesquisa.");
+    EXPECT_EQ(conn->execute("SELECT COUNT(*) FROM VOREX_VEN.EQUIPE_VENDA").rows.at(0)[0].toInt(), 0);
+}
+
+}  // namespace

@@ -127,7 +127,11 @@ std::string oracleMessage(const ServerError& e, const std::string& statement) {
     if (s == "55P03") return "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired";
     if (s == "40P01") return "ORA-00060: deadlock detected while waiting for resource";
     if (s == "40001") return "ORA-08177: can't serialize access for this transaction";
-    if (s == "57014") return "ORA-01013: user requested cancel of current operation";
+    if (s == "57014") {
+        if (e.message.find("statement timeout") != std::string::npos)
+            return "ORA-01013: user requested cancel of current operation (statement timeout)";
+        return "ORA-01013: user requested cancel of current operation";
+    }
     if (s == "P0002") return "ORA-01403: no data found";
     if (s == "P0003") return "ORA-01422: exact fetch returns more than requested number of rows";
     if (s == "25006") return "ORA-16000: database open for read-only access";
