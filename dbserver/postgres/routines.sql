@@ -99,6 +99,10 @@ BEGIN
       ERRCODE = 'P0001';
   END IF;
   IF NOT pg_has_role(session_user, lower(v_name)::name, 'MEMBER') THEN
+    -- Two sessions of one login enabling the role at once would grant and
+    -- take back the same membership row concurrently, which the server
+    -- refuses ("tuple concurrently updated"): they take turns until commit.
+    PERFORM pg_advisory_xact_lock(hashtext('vorex.vx_enable_role'));
     EXECUTE format('GRANT %I TO %I', lower(v_name), session_user);
   END IF;
 END

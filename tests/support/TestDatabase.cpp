@@ -78,7 +78,30 @@ std::string loginOf(const std::string& user) {
     return login;
 }
 
-// A login for `user` that may use the application's role (made once per server).
+// The server's roles are the whole cluster's: test programs running side by
+// side make and change them one at a time (an advisory lock of the
+// maintenance database, which every administrator's connection opens).
+class ClusterLock {
+public:
+    explicit ClusterLock(vx::db::Connection& admin) : admin_(admin) {
+        serverSql(admin_, "SELECT pg_catalog.pg_advisory_lock(72657)");
+    }
+    ~ClusterLock() {
+        try {
+            serverSql(admin_, "SELECT pg_catalog.pg_advisory_unlock(72657)");
+        } catch (...) {
+            // The lock ends with the administrator's connection anyway.
+        }
+    }
+    ClusterLock(const ClusterLock&) = delete;
+    ClusterLock& operator=(const ClusterLock&) = delete;
+
+private:
+    vx::db::Connection& admin_;
+};
+
+// A login for `user` that may use the application's role (made once per
+// server); the caller holds the ClusterLock.
 std::string ensureLogin(vx::db::Connection& admin, const std::string& user) {
     const std::string login = loginOf(user);
     serverSql(admin, "DO $$ BEGIN CREATE ROLE vorex_test_ddl NOLOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $$");
@@ -118,9 +141,9 @@ TestDatabase::TestDatabase(const std::string& user) {
     }
     preparePasswordFile();
     const auto admin = administrator();
-    serverSql(*admin, "SELECT pg_catalog.pg_advisory_lock(72657)");
     std::string login;
-    try {
+    {
+        const ClusterLock lock(*admin);
         const std::string tmpl = templateName();
         if (admin->execute("SELECT 1 FROM pg_catalog.pg_database WHERE datname = :n", {{"n", tmpl}}).rows.empty()) {
             serverSql(*admin, "DROP DATABASE IF EXISTS " + tmpl + "_new");
@@ -144,11 +167,7 @@ TestDatabase::TestDatabase(const std::string& user) {
         serverSql(*admin, "DROP DATABASE IF EXISTS " + serverDatabase_ + " WITH (FORCE)");
         serverSql(*admin, "CREATE DATABASE " + serverDatabase_ + " TEMPLATE " + tmpl);
         login = ensureLogin(*admin, user);
-    } catch (...) {
-        serverSql(*admin, "SELECT pg_catalog.pg_advisory_unlock(72657)");
-        throw;
     }
-    serverSql(*admin, "SELECT pg_catalog.pg_advisory_unlock(72657)");
     path_ = target(serverDatabase_, login);
     vx::db::Connection::Options o;
     o.target = path_;
@@ -184,7 +203,11 @@ std::shared_ptr<vx::db::Connection> TestDatabase::openAnother(const std::string&
         o.userName = user;
         return vx::db::openConnection(o);
     }
-    o.target = target(serverDatabase_, ensureLogin(*administrator(), user));
+    const auto admin = administrator();
+    {
+        const ClusterLock lock(*admin);
+        o.target = target(serverDatabase_, ensureLogin(*admin, user));
+    }
     return vx::db::openConnection(o);
 }
 

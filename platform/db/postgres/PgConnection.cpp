@@ -13,9 +13,11 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <thread>
 
 namespace vx::db::postgres {
 
@@ -633,25 +635,40 @@ void PgConnection::setRole(const PgStatement& s) {
     // The check, the SET ROLE and the taking back of the grant an office login
     // gets for it are one transaction: the grant is never seen outside it.
     const bool own = PQtransactionStatus(conn_) == PQTRANS_IDLE;
-    if (own) exec("BEGIN");
-    try {
-        // The password travels as a parameter, never in a statement text the server might log.
-        ResultPtr check(PQexecParams(conn_, "SELECT vorex.vx_enable_role($1, $2)", 2, nullptr,
-                                     std::array<const char*, 2>{s.name.c_str(), s.password.c_str()}.data(), nullptr,
-                                     nullptr, 0));
-        if (PQresultStatus(check.get()) != PGRES_TUPLES_OK) fail(check.get(), "SET ROLE");
-        ResultPtr set(PQexec(conn_, ("SET ROLE " + lower(s.name)).c_str()));
-        if (PQresultStatus(set.get()) != PGRES_COMMAND_OK) {
-            if (PQstatus(conn_) == CONNECTION_BAD) failConnection();
-            throw EDatabaseError("ORA-01924: role '" + s.name + "' not granted or does not exist");
+    // Role memberships are the whole cluster's: two sessions of one login
+    // enabling the role at the same moment (in this database or another one on
+    // the server) may find the membership row changed under them, which the
+    // server reports as an internal error. The attempt is then made again.
+    for (int attempt = 1;; ++attempt) {
+        if (own) exec("BEGIN");
+        try {
+            enableRole(s);
+            if (own) exec("COMMIT");
+            return;
+        } catch (const EDatabaseError& e) {
+            if (own && PQstatus(conn_) == CONNECTION_OK) ResultPtr(PQexec(conn_, "ROLLBACK"));
+            const bool raced = e.message().contains(QLatin1String("tuple concurrently updated"));
+            if (!own || !raced || attempt == 20) throw;
+        } catch (...) {
+            if (own && PQstatus(conn_) == CONNECTION_OK) ResultPtr(PQexec(conn_, "ROLLBACK"));
+            throw;
         }
-        const std::string role = s.name;
-        scalarText("SELECT vorex.vx_enable_role_end($1)::text", {role});
-        if (own) exec("COMMIT");
-    } catch (...) {
-        if (own && PQstatus(conn_) == CONNECTION_OK) ResultPtr(PQexec(conn_, "ROLLBACK"));
-        throw;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 * attempt));
     }
+}
+
+void PgConnection::enableRole(const PgStatement& s) {
+    // The password travels as a parameter, never in a statement text the server might log.
+    ResultPtr check(PQexecParams(conn_, "SELECT vorex.vx_enable_role($1, $2)", 2, nullptr,
+                                 std::array<const char*, 2>{s.name.c_str(), s.password.c_str()}.data(), nullptr,
+                                 nullptr, 0));
+    if (PQresultStatus(check.get()) != PGRES_TUPLES_OK) fail(check.get(), "SET ROLE");
+    ResultPtr set(PQexec(conn_, ("SET ROLE " + lower(s.name)).c_str()));
+    if (PQresultStatus(set.get()) != PGRES_COMMAND_OK) {
+        if (PQstatus(conn_) == CONNECTION_BAD) failConnection();
+        throw EDatabaseError("ORA-01924: role '" + s.name + "' not granted or does not exist");
+    }
+    scalarText("SELECT vorex.vx_enable_role_end($1)::text", {s.name});
 }
 
 void PgConnection::createLogin(const std::string& name, const std::string& password) {

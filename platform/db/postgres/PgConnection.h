@@ -97,6 +97,7 @@ private:
     // `savepoint`: where a failed first attempt is undone inside a transaction (none: autocommit).
     void runCommand(const std::string& sql, const std::vector<Variant>& values, RowSink* sink, const char* savepoint);
     void setRole(const PgStatement& s);
+    void enableRole(const PgStatement& s);
     void createRole(const PgStatement& s);
     // Runs a statement text without parameters; throws its ORA- failure.
     void exec(const std::string& sql);
