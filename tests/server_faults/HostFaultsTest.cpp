@@ -3,6 +3,7 @@
 // password asked for, a lost connection and the reconnection, the statement
 // timeout. Server engine only.
 #include "framework/NextModal.h"
+#include "sales_teams_export/ModalDriver.h"
 #include "server_faults/LocalServer.h"
 #include "support/TestDatabase.h"
 
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QLineEdit>
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
@@ -156,6 +159,67 @@ TEST(ServerCrash, AfterARestartTheHostReconnectsAndTheModuleWorksOnTheNewSession
     write.execSQL();
     EXPECT_EQ(vx::test::rowsOf(*host.db.openAnother(), "SELECT DESCRICAO FROM VOREX_VEN.EQUIPE_VENDA", '|'),
               QStringList{QStringLiteral("Equipe Norte Nova")});
+    again->close();
+}
+
+TEST(ServerCrash, ASaveCutByTheLossIsRolledBackAndTheScreenKeepsWhatWasTypedUntilItIsClosed) {
+    ASSERT_TRUE(vx::test::TestDatabase::onServer()) << "needs VOREX_TEST_ENGINE=postgres and the local server";
+    ASSERT_TRUE(vx::test::testServerIsTheLocalCluster())
+        << "VOREX_TEST_SERVER must be this checkout's cluster (scripts/pg-server): only that one is stopped here";
+    HostOnServer host;
+    QWidget mainWindow;
+    mainWindow.show();
+    vx::host::HostLogin login;
+    vx::host::ConnectionWatch watch(*host.session, login, host.options, *host.module, mainWindow, {});
+    const vx::db::DbHandle before = host.session->handle();
+    vx::test::ModalDriver driver;
+    QString shown, kept, asked;
+    bool detailOpen = false, browseOpen = false;
+    // The team screen (modal), its detail in change mode: a new description typed, then the server dies.
+    driver.when(QStringLiteral("F_Equipe"), [&](QWidget& browse) {
+        auto* grid = browse.findChild<QAbstractItemView*>(QStringLiteral("DBGrid1"));
+        ASSERT_NE(grid, nullptr);
+        driver.when(QStringLiteral("F_Equipe_Detalhe"), [&](QWidget& detail) {
+            auto* description = detail.findChild<QLineEdit*>(QStringLiteral("DBEdit2"));
+            ASSERT_NE(description, nullptr);
+            description->setFocus();
+            description->selectAll();
+            QTest::keyClicks(description, QStringLiteral("EQUIPE RENOMEADA"));
+            {
+                vx::test::ServerOutage outage;
+                ASSERT_TRUE(outage.cut());
+                ASSERT_TRUE(outage.restart());
+            }
+            driver.when(QStringLiteral("F_Erro"), readErrorDialog(shown));
+            QTest::keyClick(description, Qt::Key_S, Qt::ControlModifier);  // save and close
+            // The save failed: the detail is still there with what was typed.
+            kept = description->text();
+            driver.when(QStringLiteral("QMessageBox"), [&](QWidget& box) {
+                asked = dynamic_cast<QMessageBox&>(box).text();
+                detailOpen = detail.isVisible();
+                browseOpen = browse.isVisible();
+                vx::test::answer(box, QMessageBox::Yes);
+            });
+            driver.when(QStringLiteral("QMessageBox"), [](QWidget& box) { vx::test::answer(box, QMessageBox::Ok); });
+        });
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Return, Qt::AltModifier);  // change the team
+    });
+    reinterpret_cast<ExEquipe>(host.module->symbol("ex_equipe"))(0, 1);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.abandoned(), QStringList{});
+    EXPECT_EQ(shown, kLostConnection);
+    EXPECT_EQ(kept, QStringLiteral("EQUIPE RENOMEADA"));
+    EXPECT_EQ(asked, vx::host::ConnectionWatch::question());
+    EXPECT_TRUE(detailOpen && browseOpen);  // both were open when the question came
+    // Nothing of the save is in the database; the module is on the new session.
+    EXPECT_EQ(vx::test::rowsOf(*host.db.openAnother(), "SELECT DESCRICAO FROM VOREX_VEN.EQUIPE_VENDA", '|'),
+              QStringList{QStringLiteral("Equipe Norte")});
+    EXPECT_NE(host.session->handle(), before);
+    EXPECT_FALSE(watch.broken());
+    QWidget* again = host.openTeams();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(queryOf(*again, "Q_Equipe")->recordCount(), 1);
     again->close();
 }
 
