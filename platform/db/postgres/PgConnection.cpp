@@ -483,8 +483,7 @@ void PgConnection::fail(PGresult* result, const std::string& sql) {
 }
 
 void PgConnection::failConnection() {
-    cursors_.clear();
-    explicitTransaction_ = false;
+    forgetSession();
     throw EDatabaseError(connectionLostMessage(PQerrorMessage(conn_)));
 }
 
@@ -554,6 +553,15 @@ void PgConnection::releaseSavepoint(bool ok) {
     // A failed statement undoes only itself, as on Oracle.
     ResultPtr r(PQexec(conn_, ok ? "RELEASE SAVEPOINT vx_statement"
                                  : "ROLLBACK TO SAVEPOINT vx_statement; RELEASE SAVEPOINT vx_statement"));
+    if (PQstatus(conn_) != CONNECTION_BAD) return;
+    // The server went away right after the statement: its transaction went with it.
+    if (ok) failConnection();
+    forgetSession();  // the statement's own failure is the one to report
+}
+
+void PgConnection::forgetSession() {
+    cursors_.clear();
+    explicitTransaction_ = false;
 }
 
 void PgConnection::runStatement(const PgStatement& s, const std::vector<Variant>& values, RowSink* sink) {
@@ -638,6 +646,7 @@ void PgConnection::runBlock(const PgStatement& b, const std::vector<Variant>& va
         if (open && PQstatus(conn_) == CONNECTION_OK) {
             ResultPtr r(PQexec(conn_, explicitTransaction_ && nested ? "ROLLBACK TO SAVEPOINT vx_block; RELEASE SAVEPOINT vx_block"
                                                                      : "ROLLBACK"));
+            if (PQstatus(conn_) == CONNECTION_BAD) forgetSession();
         }
         throw;
     }

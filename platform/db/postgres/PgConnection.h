@@ -106,6 +106,8 @@ private:
     void exec(const std::string& sql);
     std::string scalarText(const std::string& sql, const std::vector<std::string>& params = {});
     [[noreturn]] void fail(pg_result* result, const std::string& sql);
+    // The connection is lost: the open cursors and the transaction are the server's no more.
+    void forgetSession();
     [[noreturn]] void failConnection();
     void sendQuery(const std::string& sql, const std::vector<Variant>& values);
     void releaseSavepoint(bool ok);
