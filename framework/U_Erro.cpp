@@ -121,20 +121,15 @@ void TF_Erro::Translate(QObject* /*Sender*/, const std::exception& E) {
         // The server could not translate it (the connection may be what failed):
         // a lost connection's message was fetched beforehand; any other one still
         // comes, as it came and with why it stands untranslated.
-        const QString why = messageOf(failure);
         const QString lost = lostConnectionMessage(M);
+        const QString why = messageOf(failure);
         if (!lost.isEmpty()) {
             Memo1->setPlainText(lost);
-            sMensagemTecnica = M;
-            return showDialog();
+        } else {
+            Memo1->setPlainText(M + QStringLiteral("\n\nA mensagem não pôde ser traduzida: ") + why);
+            sMensagemTecnica = M + kCrLf + QStringLiteral("Falha na tradução: ") + why;
         }
-        Memo1->setPlainText(M + QStringLiteral("\n\nA mensagem não pôde ser traduzida: ") + why);
-        sMensagemTecnica = M + kCrLf + QStringLiteral("Falha na tradução: ") + why;
     }
-    showDialog();
-}
-
-void TF_Erro::showDialog() {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     exec();

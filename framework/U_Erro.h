@@ -57,7 +57,6 @@ private:
     // The message fetched for a lost connection's failure; empty for any other.
     QString lostConnectionMessage(const QString& M) const;
     void translateMessage(const QString& M);
-    void showDialog();
     void recordInconsistencies();
 };
 

@@ -44,9 +44,10 @@ void ConnectionWatch::check() {
         return;
     }
     if (asked_) return;
-    // The failure is told first: the question comes once the error dialog is closed.
-    const QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal->objectName() == QLatin1String("F_Erro")) return;
+    // The failure is told first: the question comes once the error dialog (the
+    // module's, or a message box of the host's) is closed.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && (modal->objectName() == QLatin1String("F_Erro") || qobject_cast<QMessageBox*>(modal))) return;
     asked_ = true;
     busy_ = true;
     const auto answer = QMessageBox::question(&mainWindow_, QApplication::applicationDisplayName(), question(),
