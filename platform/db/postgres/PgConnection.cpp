@@ -372,10 +372,15 @@ PgConnection::PgConnection(const Options& options) {
                                     ? std::string(fromEnvironment)
                                     : std::to_string(std::max(1, options.connectTimeoutSeconds));
     // Earlier keywords give way to what the target itself says.
+    // A cut network sends no word: keepalives and a limit on unacknowledged data make
+    // the session notice within about a minute (ORA-03113) rather than the system's
+    // quarter of an hour. A live server answers the probes however long its statement runs.
     // A password the user typed comes last, past the target (which holds none).
-    const char* keywords[] = {"connect_timeout", "fallback_application_name", "dbname",
+    const char* keywords[] = {"connect_timeout", "fallback_application_name", "keepalives_idle",
+                              "keepalives_interval", "keepalives_count", "tcp_user_timeout", "dbname",
                               options.password.empty() ? nullptr : "password", nullptr};
-    const char* values[] = {timeout.c_str(), "vorex", options.target.c_str(), options.password.c_str(), nullptr};
+    const char* values[] = {timeout.c_str(), "vorex", "30", "10", "3", "60000", options.target.c_str(),
+                            options.password.c_str(), nullptr};
     conn_ = PQconnectdbParams(keywords, values, 1);
     // The server's notices ("... does not exist, skipping") are no news for users.
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
