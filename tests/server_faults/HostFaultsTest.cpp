@@ -225,7 +225,7 @@ TEST(ServerCrash, ASaveCutByTheLossIsRolledBackAndTheScreenKeepsWhatWasTypedUnti
 
 TEST(StatementTimeout, AQueryPastTheServersTimeoutIsCancelledWithAClearMessageAndTheScreenGoesOn) {
     ASSERT_TRUE(vx::test::TestDatabase::onServer()) << "needs VOREX_TEST_ENGINE=postgres and the local server";
-    HostOnServer host(" options='-c statement_timeout=300'");
+    HostOnServer host(" options='-c statement_timeout=1500'");  // well past any other statement of the test
     QWidget* teams = host.openTeams();
     ASSERT_NE(teams, nullptr);
     QObject owner;
@@ -233,7 +233,7 @@ TEST(StatementTimeout, AQueryPastTheServersTimeoutIsCancelledWithAClearMessageAn
     vx::test::onNextModal(owner, readErrorDialog(shown));
     vx::db::Query slow;
     slow.setDatabaseName(QStringLiteral("Data_Base"));
-    slow.setSQL({QStringLiteral("SELECT pg_sleep(3) FROM DUAL")});
+    slow.setSQL({QStringLiteral("SELECT pg_sleep(10) FROM DUAL")});
     vx::ui::guardedApplicationWide([&] { slow.open(); });
     EXPECT_EQ(shown, kTimeout);
     // The same session goes on: the screen reads its list again.

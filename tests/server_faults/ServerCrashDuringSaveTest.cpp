@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -50,7 +51,7 @@ TEST(ServerCrash, ASaveCutByTheServersDeathIsWholeOrAbsentAfterTheRestart) {
     std::atomic<bool> cut = false, killed = false;
     // The server goes down once a good part of the save has reached it.
     std::thread killer([&] {
-        while (stored < kMembers / 4) std::this_thread::yield();
+        while (stored < kMembers / 4) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         cut = outage.cut();
         killed = true;
     });
@@ -71,7 +72,7 @@ TEST(ServerCrash, ASaveCutByTheServersDeathIsWholeOrAbsentAfterTheRestart) {
             ++stored;
         }
         // A fast machine may reach the end first: the commit then comes once the server is down.
-        while (!killed) std::this_thread::yield();
+        while (!killed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         saving->commit();
     } catch (const vx::EDatabaseError& e) {
         failure = e.message().toStdString();
