@@ -642,3 +642,9 @@ INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
 VALUES (33, '%ORA-01839%', 'Data inválida: dia inexistente para o mês informado.', 139);
 INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
 VALUES (34, '%ORA-01013%statement timeout%', 'A operação excedeu o tempo limite do servidor e foi cancelada. Tente novamente ou restrinja a pesquisa.', 164);
+-- A save that finds the record changed (or removed) by another user since the
+-- edit began refuses to overwrite that change (the data layer's own texts).
+INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
+VALUES (35, 'Record changed by another user%', 'Este registro foi alterado por outro usuário depois que você começou a editá-lo. Suas alterações não foram gravadas: saia sem gravar, consulte o registro novamente e refaça a alteração.', 154);
+INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
+VALUES (36, 'Update failed%', 'Este registro foi alterado ou excluído por outro usuário. Suas alterações não foram gravadas: consulte o registro novamente.', 155);

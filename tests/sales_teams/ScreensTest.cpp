@@ -84,6 +84,7 @@ TEST_F(Screens, BrowseHoldsItsStatementsAndListsTheTeams) {
     EXPECT_EQ(form_->Q_Equipe->sql(), equipeSelect());
     EXPECT_EQ(form_->Upd_Equipe->insertSQL, equipeInsert());
     EXPECT_EQ(form_->Upd_Equipe->modifySQL, equipeModify());
+    EXPECT_EQ(form_->Upd_Equipe->lockSQL, equipeLock());
     EXPECT_EQ(form_->Upd_Equipe->deleteSQL, equipeDelete());
     ASSERT_NE(vx::sales::F_Equipe_Detalhe, nullptr);
     const vx::sales::TF_Equipe_Detalhe& d = *vx::sales::F_Equipe_Detalhe;

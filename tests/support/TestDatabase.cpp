@@ -196,18 +196,17 @@ void TestDatabase::exec(const std::string& script) { connection_->executeScript(
 
 void TestDatabase::execAsSchema(const std::string& script) { connection_->createSchema(script, kTestRolePassword); }
 
+std::string TestDatabase::targetFor(const std::string& user) const {
+    if (serverDatabase_.empty()) return path_;
+    const auto admin = administrator();
+    const ClusterLock lock(*admin);
+    return target(serverDatabase_, ensureLogin(*admin, user));
+}
+
 std::shared_ptr<vx::db::Connection> TestDatabase::openAnother(const std::string& user) const {
     vx::db::Connection::Options o;
-    if (serverDatabase_.empty()) {
-        o.target = path_;
-        o.userName = user;
-        return vx::db::openConnection(o);
-    }
-    const auto admin = administrator();
-    {
-        const ClusterLock lock(*admin);
-        o.target = target(serverDatabase_, ensureLogin(*admin, user));
-    }
+    o.target = targetFor(user);
+    if (serverDatabase_.empty()) o.userName = user;  // on the server the login is the user
     return vx::db::openConnection(o);
 }
 

@@ -48,6 +48,9 @@ public:
     void execAsSchema(const std::string& script);
     // A second connection to the same database.
     std::shared_ptr<vx::db::Connection> openAnother(const std::string& user = "DEMO") const;
+    // What another program names to reach this database as `user`: the file,
+    // or on the server the connection string of the user's login (made when missing).
+    std::string targetFor(const std::string& user) const;
 
     // Server engine: the connection string of this test's database for `login`.
     std::string serverTarget(const std::string& login) const;
