@@ -4,7 +4,7 @@
 // and one last line, "ok" or "error <message>":
 //
 //   begin | commit | rollback        the session's transaction
-//   commit-after <ms>                waits, then commits (another session meanwhile waits for our locks)
+//   after <ms> <command>             waits, then runs the command (another session meanwhile waits for our locks)
 //   exec <statement>                 one statement of the application's dialect
 //   save-team <key> <description>    the team's description saved as the detail form saves it
 //   copy-team <key> <code> <description>   the team copied as the browse screen's "Copiar" copies it
@@ -33,9 +33,9 @@ void run(vx::test::TeamSession& session, std::string line) {
     if (command == "begin") session.begin();
     else if (command == "commit") session.commit();
     else if (command == "rollback") session.rollback();
-    else if (command == "commit-after") {
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(line)));
-        session.commit();
+    else if (command == "after") {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(word(line))));
+        run(session, line);
     } else if (command == "exec") {
         for (const auto& row : session.connection().execute(line).rows) {
             std::string out = "row";
