@@ -203,6 +203,35 @@ TEST_F(Screens, AnotherUsersChangeOfAColumnTheFormDoesNotWriteStaysBesideTheSave
               "MINHA/SEX");
 }
 
+// Another user deleted the team while this user changed it: the save finds no
+// row to lock and says so, rather than reporting success for a team that is gone.
+TEST_F(Screens, ASaveOfATeamAnotherUserDeletedMeanwhileIsRefused) {
+    SessionProcess other(db_.db, "DEMO2");
+    db_.db.exec("INSERT INTO VOREX_VEN.EQUIPE_VENDA (ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, DESCRICAO) VALUES (50, 500, 'SOZINHA');");
+    open();
+    selectTeam(50);
+    ModalDriver driver;
+    QString shownError;
+    driver.when(QStringLiteral("F_Equipe_Detalhe"), [&](QWidget& w) {
+        auto& d = static_cast<vx::sales::TF_Equipe_Detalhe&>(w);
+        d.DBEdit2->setFocus();
+        d.DBEdit2->selectAll();
+        QTest::keyClicks(d.DBEdit2, QStringLiteral("MINHA"));
+        EXPECT_EQ(other.run(QStringLiteral("exec DELETE FROM VOREX_VEN.EQUIPE_VENDA WHERE ID_EQUIPE_VENDA = 50")).error, "");
+        driver.when(QStringLiteral("F_Erro"), [&](QWidget& e) {
+            shownError = memoOf(e);
+            e.close();
+        });
+        d.B_Grava->click();
+        boxes_->answer(Answer::No);
+        d.B_Sair->click();
+    });
+    form_->B_Altera->click();
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(shownError, QString::fromUtf8(kChanged));
+    EXPECT_EQ(seen("select count(*) from vorex_ven.equipe_venda where id_equipe_venda = 50"), "0");
+}
+
 // Two users copy team 1 to one new code at the same moment.
 class ConcurrentCopies : public Screens, public ::testing::WithParamInterface<Where> {};
 
