@@ -174,6 +174,22 @@ TestDatabase::TestDatabase(const std::string& user) {
     connection_ = vx::db::openConnection(o);
 }
 
+TestDatabase::TestDatabase(Unmade) {
+    if (!onServer()) {
+        if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
+        path_ = dir_.filePath(QStringLiteral("demo.db")).toStdString();
+        return;
+    }
+    preparePasswordFile();
+    const auto admin = administrator();
+    static std::atomic<int> counter{0};
+    serverDatabase_ = "vxt_" + std::to_string(::getpid()) + "_unmade_" + std::to_string(counter++);
+    serverSql(*admin, "DROP DATABASE IF EXISTS " + serverDatabase_ + " WITH (FORCE)");
+    serverSql(*admin, "CREATE DATABASE " + serverDatabase_ + " TEMPLATE template1");
+    const char* name = std::getenv("VOREX_TEST_SERVER_ADMIN");
+    path_ = target(serverDatabase_, name && *name ? name : "vorex_admin");
+}
+
 TestDatabase::~TestDatabase() {
     connection_.reset();
     if (serverDatabase_.empty()) return;

@@ -30,6 +30,12 @@ class TestDatabase {
 public:
     // Creates the database with the schema; `user` is the session user of `connection()`.
     explicit TestDatabase(const std::string& user = "DEMO");
+    // Nothing made yet, for a program that makes the application's database
+    // itself (the demo host on its first start): on the embedded engine a file
+    // name in a private folder, on the server an empty database that path()
+    // names for the server's administrator. connection() is not to be used.
+    struct Unmade {};
+    explicit TestDatabase(Unmade);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
