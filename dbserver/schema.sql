@@ -646,3 +646,9 @@ INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
 VALUES (35, '%ORA-01013%', 'A operação foi cancelada antes de terminar; nada dela foi gravado.', 165);
 INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
 VALUES (36, '%ORA-01017%', 'Usuário ou senha do banco de dados inválidos.', 166);
+-- A save that finds the record changed (or removed) by another user since the
+-- edit began refuses to overwrite that change (the data layer's own texts).
+INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
+VALUES (37, 'Record changed by another user%', 'Este registro foi alterado ou excluído por outro usuário depois que você começou a editá-lo. Suas alterações não foram gravadas: saia sem gravar, consulte o registro novamente e refaça a alteração.', 154);
+INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
+VALUES (38, 'Update failed%', 'Este registro foi alterado ou excluído por outro usuário. Suas alterações não foram gravadas: consulte o registro novamente.', 155);

@@ -157,6 +157,13 @@ TEST_F(FrameworkFixture, ScreenErrorsOfEveryKindReachTheUserTranslated) {
         {"ORA-01924: role 'VOREX_USER' not granted or does not exist",
          "O perfil de acesso do módulo não está liberado para este usuário. Procure o administrador do sistema."},
         {"ORA-20001: Período fechado", "Período fechado"},
+        // The data layer's own refusals of a save that would overwrite another user's work.
+        {"Record changed by another user (Q_Equipe: DESCRICAO)",
+         "Este registro foi alterado ou excluído por outro usuário depois que você começou a editá-lo. Suas alterações "
+         "não foram gravadas: saia sem gravar, consulte o registro novamente e refaça a alteração."},
+        {"Update failed",
+         "Este registro foi alterado ou excluído por outro usuário. Suas alterações não foram gravadas: consulte o "
+         "registro novamente."},
     };
     for (const Case& c : cases) {
         QString shown;
