@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace vx::services::tables {
 
@@ -107,7 +108,7 @@ struct UnitRow {
 };
 
 struct ContractTables {
-    const char16_t* text;
+    std::u16string_view text;
     std::span<const StringRow> strings;
     std::span<const NamespacePartRow> namespaceParts;
     std::span<const NamespaceRow> namespaces;

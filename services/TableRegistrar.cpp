@@ -2,6 +2,8 @@
 
 #include "services/ContractError.h"
 
+#include "platform/soap/LastingText.h"
+
 #include <memory>
 #include <vector>
 
@@ -12,13 +14,20 @@ using namespace vx::services::tables;
 
 namespace {
 
+// The tables' text as the registered names view it: copied once per process, not per name.
+const QChar* namesText(const ContractTables& t) {
+    static const char16_t* const text = lastingText(t.text);  // per load of this library
+    return reinterpret_cast<const QChar*>(text);
+}
+
 // One unit's strings and namespaces, made once each and shared by every name that uses them.
 class UnitStrings {
 public:
     UnitStrings(const ContractTables& t, const UnitRow& unit, const NamespaceHosts& hosts) {
+        const QChar* text = namesText(t);
         strings_.reserve(unit.stringCount);
         for (const StringRow& s : t.strings.subspan(unit.firstString, unit.stringCount))
-            strings_.emplace_back(reinterpret_cast<const QChar*>(t.text + s.offset), static_cast<qsizetype>(s.size));
+            strings_.push_back(QString::fromRawData(text + s.offset, static_cast<qsizetype>(s.size)));
         namespaces_.reserve(unit.namespaceCount);
         for (const NamespaceRow& n : t.namespaces.subspan(unit.firstNamespace, unit.namespaceCount)) {
             const auto parts = t.namespaceParts.subspan(n.firstPart, n.partCount);
@@ -183,7 +192,7 @@ const UnitRow* contractTableUnit(QStringView name) {
     const ContractTables& t = contractTables();
     for (const UnitRow& u : t.units) {
         const StringRow& s = t.strings[u.firstString + static_cast<std::uint32_t>(u.name)];
-        if (QStringView(t.text + s.offset, static_cast<qsizetype>(s.size)) == name) return &u;
+        if (QStringView(t.text.substr(s.offset, s.size)) == name) return &u;
     }
     return nullptr;
 }

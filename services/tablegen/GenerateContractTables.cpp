@@ -301,7 +301,7 @@ std::string SourceWriter::source() const {
     const auto span = [&](const char* name, std::size_t size) {
         out += "    {" + std::string(name) + ", " + std::to_string(size) + "},\n";
     };
-    out += "\nconstexpr ContractTables kTables{\n    kText,\n";
+    out += "\nconstexpr ContractTables kTables{\n    {kText, " + std::to_string(t_.text.size()) + "},\n";
     span("kStrings", t_.strings.size());
     span("kParts", t_.parts.size());
     span("kNamespaces", t_.namespaces.size());
