@@ -162,6 +162,7 @@ void UnitBuilder::buildInterfaces() {
         // What the registry's steps would set later is set on the interface before it is registered.
         if (r.action != kNone) iface->setSoapActionPattern(s_.ns(r.action));
         if (r.document) iface->setStyle(InvokeStyle::Document);
+        iface->reserveOperations(static_cast<int>(r.operationCount));
         for (const OperationRow& o : t_.operations.subspan(r.firstOperation, r.operationCount)) {
             OperationInfo op;
             op.name = s_.str(o.name);
