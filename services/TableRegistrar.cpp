@@ -207,9 +207,11 @@ RegistrationCounts TableRegistrar::registerUnit(const UnitRow& unit) const {
     for (const auto& i : interfaces)
         if (interfaces_.find(i->name()))
             throw ContractError(QStringLiteral("%1: unit %2: interface '%3' is already registered").arg(builder.source(), unitName, i->name()));
-    for (const auto& t : types)
-        if (types_.findClass(unitName, t->className()))
-            throw ContractError(QStringLiteral("%1: unit %2: class '%3' is already registered").arg(builder.source(), unitName, t->className()));
+    // Only a unit that registered types before can clash with itself.
+    if (types_.hasUnit(unitName))
+        for (const auto& t : types)
+            if (types_.findClass(unitName, t->className()))
+                throw ContractError(QStringLiteral("%1: unit %2: class '%3' is already registered").arg(builder.source(), unitName, t->className()));
 
     RegistrationCounts counts;
     for (auto& i : interfaces) {

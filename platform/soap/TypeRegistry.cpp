@@ -76,6 +76,12 @@ std::vector<const TypeInfo*> TypeRegistry::typesOfUnit(QStringView unit) const {
     return found;
 }
 
+bool TypeRegistry::hasUnit(QStringView unit) const {
+    for (const QString& u : units_)
+        if (u == unit) return true;
+    return false;
+}
+
 std::vector<NamespaceSummary> TypeRegistry::summary() const {
     std::vector<NamespaceSummary> list;
     QHash<QString, std::size_t> index;
@@ -104,6 +110,7 @@ std::vector<NamespaceSummary> TypeRegistry::summary() const {
 void TypeRegistry::clear() {
     byXml_.clear();
     byClass_.clear();
+    units_.clear();
     types_.clear();
 }
 

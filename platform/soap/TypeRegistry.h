@@ -41,6 +41,8 @@ public:
     std::vector<const TypeInfo*> findAllXml(QStringView xmlName, QStringView ns) const;
     // The types one unit registered, in order.
     std::vector<const TypeInfo*> typesOfUnit(QStringView unit) const;
+    // Whether the unit registered any type.
+    bool hasUnit(QStringView unit) const;
 
     int size() const { return static_cast<int>(types_.size()); }
     const TypeInfo& at(int index) const { return *types_[index]; }
@@ -66,6 +68,7 @@ private:
     };
 
     std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::vector<QString> units_;  // the units of the types, each once
     // Keys view the registered types' own names.
     std::unordered_map<NamePair, const TypeInfo*, NamePairHash> byClass_;
     // The types of one XML name in order; most names have one, kept without a list of its own.
