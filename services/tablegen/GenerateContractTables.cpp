@@ -105,7 +105,8 @@ void UnitWriter::write() {
     row.name = str(unit_.name.toString());
     row.source = str(source_);
     const std::vector<const soap::TypeInfo*> registered = types.typesOfUnit(unit_.name);
-    if (registered.size() != unit_.types.size()) throw ContractError(QStringLiteral("%1: unit %2: types went missing").arg(source_, row.name));
+    if (registered.size() != unit_.types.size())
+        throw ContractError(QStringLiteral("%1: unit %2: types went missing").arg(source_, unit_.name));
     row.firstType = static_cast<std::uint32_t>(t_.types.size());
     row.typeCount = static_cast<std::uint32_t>(registered.size());
     row.firstInterface = static_cast<std::uint32_t>(t_.interfaces.size());
