@@ -4,6 +4,7 @@
 #include "platform/db/Variant.h"
 #include "platform/db/sqlite/Connection.h"
 #include "platform/db/sqlite/OracleValues.h"
+#include "platform/db/sqlite/ListaggAggregate.h"
 #include "platform/db/sqlite/OracleRegexFunctions.h"
 #include "platform/db/sqlite/SqlFunctionSupport.h"
 
@@ -1202,6 +1203,7 @@ void registerOracleFunctions(sqlite3* db, Connection* c) {
     sqlite3_create_function_v2(db, "VX_ONE_ROW", 1, aggregate, nullptr, nullptr, oneRowStep, oneRowFinal, nullptr);
     sqlite3_create_window_function(db, "AVG", 1, aggregate, nullptr, sumStep, avgValue, avgValue, sumInverse, nullptr);
     registerOracleRegexFunctions(db, c);
+    registerListaggAggregate(db, c);
 }
 
 std::string implicitTextArgument(sqlite3_context* ctx, sqlite3_value* v) { return implicitText(ctx, v); }

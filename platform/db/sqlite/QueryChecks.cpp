@@ -96,12 +96,18 @@ bool endsQueryLevel(const Node& n) {
            n.isWord("LIMIT") || n.isWord("OFFSET") || n.isWord("FOR") || n.isWord("WINDOW");
 }
 
+bool isWithinGroup(const Nodes& nodes, std::size_t group) {
+    const std::size_t before = previousSignificant(nodes, group);
+    return before != npos && nodes[before].isWord("WITHIN");
+}
+
 Clauses clausesOf(const Nodes& nodes, std::size_t select) {
     std::size_t stop = select + 1;
     while (stop < nodes.size() && !endsQueryLevel(nodes[stop])) ++stop;
     Clauses c;
     for (std::size_t i = select + 1; i < stop; ++i) {
-        if (nodes[i].isWord("GROUP")) {
+        // LISTAGG(...) WITHIN GROUP (ORDER BY ...) is no GROUP BY clause.
+        if (nodes[i].isWord("GROUP") && !isWithinGroup(nodes, i)) {
             const std::size_t by = nextSignificant(nodes, i + 1);
             c.groupBegin = by < stop && nodes[by].isWord("BY") ? by + 1 : i + 1;
             c.groupEnd = stop;
