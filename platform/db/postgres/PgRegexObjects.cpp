@@ -17,7 +17,7 @@ BEGIN
     RAISE EXCEPTION USING MESSAGE = pg_catalog.concat('ORA-01428: argument ''', vx.number_text(n), ''' is out of range'),
       ERRCODE = 'P0001';
   END IF;
-  RETURN CAST(pg_catalog.least(pg_catalog.trunc(n), 2147483647) AS integer);
+  RETURN CAST(LEAST(pg_catalog.trunc(n), 2147483647) AS integer);
 END
 $$;
 
