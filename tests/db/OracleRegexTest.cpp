@@ -60,6 +60,9 @@ std::vector<RegexCase> cases() {
         {one("regexp_count('a b  c', '[[:space:]]')"), "3", "space class"},
         {one("regexp_replace('a,b;c.', '[[:punct:]]')"), "abc", "punct class"},
         {one("regexp_substr('x-12ab', '[[:alnum:]]+', 3)"), "12ab", "alnum class from a position"},
+        {matches("regexp_like('Ação', '^[[:alpha:]]+$')"), "1", "accented letters are alpha"},
+        {matches("regexp_like('ÉLIO', '^[[:upper:]]+$')"), "1", "accented capitals are upper"},
+        {one("regexp_substr('Sr. João!', '\\w+', 1, 2)"), "João", "accented letters are word characters"},
         {one("regexp_substr('Pedido 123 ok', '\\d+')"), "123", "backslash d is a digit"},
         {one("regexp_replace('a b', '\\s', '_')"), "a_b", "backslash s is a blank"},
         {one("regexp_substr('--abc_1--', '\\w+')"), "abc_1", "backslash w is a word character"},
@@ -203,5 +206,28 @@ std::string caseName(const ::testing::TestParamInfo<RegexCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, OracleRegex, ::testing::ValuesIn(cases()), caseName);
+
+// A pattern from a parameter: the embedded engine reads it when the statement
+// runs; the server reads patterns when the statement is translated, so there
+// it must be a literal, and anything else is refused before it runs.
+TEST(OracleRegexParameters, APatternFromAParameter) {
+    SalesFixture fx;
+    const auto run = [&fx](const char* pattern) {
+        try {
+            const auto rs = fx.connection().execute("select regexp_substr('Pedido 123', :p) from dual",
+                                                    {{"p", vx::db::Variant(pattern)}});
+            return vx::test::shown(rs.rows.at(0).at(0));
+        } catch (const vx::EDatabaseError& e) {
+            return e.message().toStdString();
+        }
+    };
+    if (vx::test::TestDatabase::onServer()) {
+        EXPECT_EQ(run("[0-9]+"),
+                  "ORA-03001: unimplemented feature: a regular expression that is not a literal, on the database server");
+    } else {
+        EXPECT_EQ(run("[0-9]+"), "123");
+        EXPECT_EQ(run("[0-9"), "ORA-12726: unmatched bracket in regular expression");
+    }
+}
 
 }  // namespace

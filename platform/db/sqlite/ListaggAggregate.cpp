@@ -56,7 +56,6 @@ struct Listagg {
     bool delimiterSet = false;
     std::vector<Order> orders;
     std::deque<Entry> entries;  // in the order rows arrived (a window's frame drops its oldest first)
-    std::size_t rows = 0;       // rows added, nulls included, still in the frame
     std::deque<bool> skipped;   // per row in the frame: whether its value was null
 
     bool before(const Entry& x, const Entry& y) const {
@@ -88,29 +87,31 @@ struct Listagg {
     }
 };
 
-Listagg*& stateOf(sqlite3_context* ctx, bool create) {
-    static Listagg* none = nullptr;
-    void* slot = sqlite3_aggregate_context(ctx, create ? static_cast<int>(sizeof(Listagg*)) : 0);
-    if (!slot) {
-        if (create) throw std::bad_alloc();
-        none = nullptr;
-        return none;
+// The group's state, or null before its first row.
+Listagg* existing(sqlite3_context* ctx) {
+    auto** slot = static_cast<Listagg**>(sqlite3_aggregate_context(ctx, 0));
+    return slot ? *slot : nullptr;
+}
+
+// The group's state, made on its first row (SQLite zero-fills the slot).
+Listagg& created(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    auto** slot = static_cast<Listagg**>(sqlite3_aggregate_context(ctx, static_cast<int>(sizeof(Listagg*))));
+    if (!slot) throw std::bad_alloc();
+    if (*slot) return **slot;
+    auto state = std::make_unique<Listagg>();
+    for (int i = 3; i < argc; i += 2) {
+        const auto* code = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
+        const std::string c = code ? code : "AL";
+        state->orders.push_back({!c.empty() && c[0] == 'D', c.size() > 1 && c[1] == 'F'});
     }
-    return *static_cast<Listagg**>(slot);
+    *slot = state.release();
+    return **slot;
 }
 
 void step(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     guarded(ctx, [&] {
         if (argc < 2 || argc % 2 != 0) throw EDatabaseError("ORA-00909: invalid number of arguments");
-        Listagg*& state = stateOf(ctx, true);
-        if (!state) {
-            state = new Listagg;
-            for (int i = 3; i < argc; i += 2) {
-                const auto* code = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
-                const std::string c = code ? code : "AL";
-                state->orders.push_back({c.size() > 0 && c[0] == 'D', c.size() > 1 && c[1] == 'F'});
-            }
-        }
+        Listagg* state = &created(ctx, argc, argv);
         if (!state->delimiterSet && sqlite3_value_type(argv[1]) != SQLITE_NULL) {
             state->delimiter = implicitTextArgument(ctx, argv[1]);
             state->delimiterSet = true;
@@ -130,7 +131,7 @@ void step(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 void inverse(sqlite3_context* ctx, int, sqlite3_value**) {
     guarded(ctx, [&] {
-        Listagg* state = stateOf(ctx, false);
+        Listagg* state = existing(ctx);
         if (!state || state->skipped.empty()) return;
         const bool wasNull = state->skipped.front();
         state->skipped.pop_front();
@@ -145,11 +146,11 @@ void result(sqlite3_context* ctx, const Listagg* state) {
 }
 
 void value(sqlite3_context* ctx) {
-    guarded(ctx, [&] { result(ctx, stateOf(ctx, false)); });
+    guarded(ctx, [&] { result(ctx, existing(ctx)); });
 }
 
 void final(sqlite3_context* ctx) {
-    Listagg* state = stateOf(ctx, false);
+    Listagg* state = existing(ctx);
     const std::unique_ptr<Listagg> owned(state);
     guarded(ctx, [&] { result(ctx, state); });
 }
