@@ -207,26 +207,31 @@ std::string caseName(const ::testing::TestParamInfo<RegexCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Functions, OracleRegex, ::testing::ValuesIn(cases()), caseName);
 
-// A pattern from a parameter: the embedded engine reads it when the statement
-// runs; the server reads patterns when the statement is translated, so there
-// it must be a literal, and anything else is refused before it runs.
-TEST(OracleRegexParameters, APatternFromAParameter) {
+// What the server reads when it translates a statement: the pattern must be
+// a literal (a parameter is refused before anything runs), and it must not
+// mix greedy and non-greedy quantifiers, which the server cannot match as
+// Oracle does. The embedded engine reads patterns when the statement runs.
+TEST(OracleRegexEngines, PatternsTheServerCannotRead) {
     SalesFixture fx;
-    const auto run = [&fx](const char* pattern) {
+    const auto run = [&fx](const char* sql, const char* pattern) {
         try {
-            const auto rs = fx.connection().execute("select regexp_substr('Pedido 123', :p) from dual",
-                                                    {{"p", vx::db::Variant(pattern)}});
+            const auto rs = fx.connection().execute(sql, {{"p", vx::db::Variant(pattern)}});
             return vx::test::shown(rs.rows.at(0).at(0));
         } catch (const vx::EDatabaseError& e) {
             return e.message().toStdString();
         }
     };
+    const char* bound = "select regexp_substr('Pedido 123', :p) from dual";
+    const char* mixed = "select regexp_substr('xaybyc', 'x.*?y.*') || :p from dual";
     if (vx::test::TestDatabase::onServer()) {
-        EXPECT_EQ(run("[0-9]+"),
+        EXPECT_EQ(run(bound, "[0-9]+"),
                   "ORA-03001: unimplemented feature: a regular expression that is not a literal, on the database server");
+        EXPECT_EQ(run(mixed, ""), "ORA-03001: unimplemented feature: greedy and non-greedy quantifiers in one regular "
+                                  "expression, on the database server");
     } else {
-        EXPECT_EQ(run("[0-9]+"), "123");
-        EXPECT_EQ(run("[0-9"), "ORA-12726: unmatched bracket in regular expression");
+        EXPECT_EQ(run(bound, "[0-9]+"), "123");
+        EXPECT_EQ(run(bound, "[0-9"), "ORA-12726: unmatched bracket in regular expression");
+        EXPECT_EQ(run(mixed, ""), "xaybyc");
     }
 }
 

@@ -209,7 +209,7 @@ std::size_t serverListagg(const Nodes& in, std::size_t name, const std::function
         aggregate.insert(aggregate.end(), ordering.begin(), ordering.end());
         result.push_back(Node::group(std::move(aggregate)));
     }
-    out.push_back(Node::word("vx.listagg_result"));
+    out.push_back(Node::word("vx.sql_text"));
     out.push_back(Node::group(std::move(result)));
     return last;
 }

@@ -10,6 +10,16 @@ const std::string& regexObjectsScript() {
     // empty result is null. Operators are pg_catalog's, named explicitly:
     // "vx" overrides some of them.
     static const std::string script = R"SQL(
+-- A VARCHAR2 of SQL (REGEXP_REPLACE's and LISTAGG's results): at most 4000 bytes, '' is null.
+CREATE FUNCTION vx.sql_text(t text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF pg_catalog.octet_length(t) > 4000 THEN
+    RAISE EXCEPTION USING MESSAGE = 'ORA-01489: result of string concatenation is too long', ERRCODE = 'P0001';
+  END IF;
+  RETURN NULLIF(t, '');
+END
+$$;
+
 CREATE FUNCTION vx.regexp_argument(n numeric, lowest integer, highest integer) RETURNS integer
 LANGUAGE plpgsql IMMUTABLE AS $$
 BEGIN
@@ -111,28 +121,13 @@ RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
   p integer;
   n integer;
-  result text;
 BEGIN
   IF src IS NULL OR src = '' OR pos IS NULL OR occurrence IS NULL THEN RETURN NULL; END IF;
   p := vx.regexp_argument(pos, 1, 2147483647);
   n := vx.regexp_argument(occurrence, 0, 2147483647);
   -- Without a pattern nothing matches.
   IF pattern IS NULL OR p > pg_catalog.length(src) THEN RETURN src; END IF;
-  result := pg_catalog.regexp_replace(src, pattern, vx.regexp_replacement(replacement), p, n, flags);
-  IF pg_catalog.octet_length(result) > 4000 THEN
-    RAISE EXCEPTION USING MESSAGE = 'ORA-01489: result of string concatenation is too long', ERRCODE = 'P0001';
-  END IF;
-  RETURN NULLIF(result, '');
-END
-$$;
-
--- LISTAGG's result is a VARCHAR2 of SQL: at most 4000 bytes.
-CREATE FUNCTION vx.listagg_result(t text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
-BEGIN
-  IF pg_catalog.octet_length(t) > 4000 THEN
-    RAISE EXCEPTION USING MESSAGE = 'ORA-01489: result of string concatenation is too long', ERRCODE = 'P0001';
-  END IF;
-  RETURN NULLIF(t, '');
+  RETURN vx.sql_text(pg_catalog.regexp_replace(src, pattern, vx.regexp_replacement(replacement), p, n, flags));
 END
 $$;
 
