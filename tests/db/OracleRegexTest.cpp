@@ -186,6 +186,10 @@ std::vector<RegexCase> cases() {
         {"select listagg(username, ',') within group (order by username) from vorex_rh.funcionario "
          "where username is null",
          "<null>", "listagg of nulls only"},
+        {"select listagg(distinct username, ',') within group (order by username) from vorex_rh.funcionario",
+         "ORA-03001: unimplemented feature: LISTAGG (DISTINCT ...)", "listagg of distinct values is not supported"},
+        {"select listagg(username, ',' on overflow truncate) within group (order by username) from vorex_rh.funcionario",
+         "ORA-03001: unimplemented feature: LISTAGG ... ON OVERFLOW", "listagg on overflow is not supported"},
         {"select listagg(rpad(nome, 2500, '.'), ',') within group (order by nome) from vorex_rh.funcionario", kTooLong,
          "listagg over 4000 bytes"},
     };

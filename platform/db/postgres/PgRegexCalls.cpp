@@ -1,6 +1,7 @@
 #include "platform/db/postgres/PgRegexCalls.h"
 
 #include "platform/Exception.h"
+#include "platform/db/sqlite/ListaggRewriter.h"
 #include "platform/db/sqlite/OracleRegex.h"
 #include "platform/db/sqlite/OracleRewriter.h"
 
@@ -166,6 +167,7 @@ Node serverRegexpCall(std::string_view upperName, std::vector<Nodes> args) {
 std::size_t serverListagg(const Nodes& in, std::size_t name, const std::function<Nodes(const Nodes&)>& rewrite,
                           const std::function<std::vector<Nodes>(const Nodes&)>& split, Nodes& out) {
     const std::size_t argsAt = nextSignificant(in, name + 1);
+    sqlite::rewrite::refuseUnsupportedListagg(in[argsAt].children);
     std::vector<Nodes> args = split(in[argsAt].children);
     if (args.empty()) throw RewriteError{938, "ORA-00938: not enough arguments for function"};
     if (args.size() > 2) throw RewriteError{939, "ORA-00939: too many arguments for function"};

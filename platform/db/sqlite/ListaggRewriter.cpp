@@ -41,6 +41,14 @@ Nodes orderKey(Nodes term) {
 
 }  // namespace
 
+void refuseUnsupportedListagg(const Nodes& children) {
+    const std::size_t first = nextSignificant(children, 0);
+    if (first < children.size() && (children[first].isWord("DISTINCT") || children[first].isWord("UNIQUE")))
+        throw RewriteError{3001, "ORA-03001: unimplemented feature: LISTAGG (DISTINCT ...)"};
+    for (const Node& n : children)
+        if (n.isWord("OVERFLOW")) throw RewriteError{3001, "ORA-03001: unimplemented feature: LISTAGG ... ON OVERFLOW"};
+}
+
 void rewriteListagg(Nodes& nodes) {
     for (Node& n : nodes)
         if (n.kind == NodeKind::Group) rewriteListagg(n.children);
@@ -56,6 +64,7 @@ void rewriteListagg(Nodes& nodes) {
         if (group >= nodes.size() || !nodes[group].isWord("GROUP") || order >= nodes.size() ||
             nodes[order].kind != NodeKind::Group)
             throw RewriteError{2000, "ORA-02000: missing GROUP keyword"};
+        refuseUnsupportedListagg(nodes[args].children);
         const std::vector<Nodes> values = pieces(nodes[args].children, 0);
         if (values.size() > 2) throw RewriteError{939, "ORA-00939: too many arguments for function"};
         if (blank(values[0])) throw RewriteError{938, "ORA-00938: not enough arguments for function"};

@@ -9,6 +9,10 @@
 
 namespace vx::db::sqlite::rewrite {
 
+// LISTAGG(DISTINCT ...) and ON OVERFLOW: ORA-03001 on both engines. `children`
+// are those of the call's argument group.
+void refuseUnsupportedListagg(const Nodes& children);
+
 // Runs after addOracleNullOrdering: every ORDER BY term has its NULLS FIRST/LAST.
 void rewriteListagg(Nodes& nodes);
 

@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
