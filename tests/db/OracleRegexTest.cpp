@@ -172,6 +172,9 @@ std::vector<RegexCase> cases() {
          "Motorista Sem Login,Ana Souza,Eduardo Lima", "listagg orders null keys first when told"},
         {"select listagg(nome, ',') within group (order by username) from vorex_rh.funcionario",
          "Ana Souza,Eduardo Lima,Motorista Sem Login", "listagg orders null keys last ascending"},
+        {"select listagg(username, ',') within group (order by username), count(*), max(nome) "
+         "from vorex_rh.funcionario",
+         "ANA,EDU|3|Motorista Sem Login", "listagg beside other columns of the select list"},
         {"select listagg(username) within group (order by username) from vorex_rh.funcionario", "ANAEDU",
          "listagg without a delimiter"},
         {"select listagg(codigo_representante, ',') within group (order by codigo_representante desc) "

@@ -96,11 +96,6 @@ bool endsQueryLevel(const Node& n) {
            n.isWord("LIMIT") || n.isWord("OFFSET") || n.isWord("FOR") || n.isWord("WINDOW");
 }
 
-bool isWithinGroup(const Nodes& nodes, std::size_t group) {
-    const std::size_t before = previousSignificant(nodes, group);
-    return before != npos && nodes[before].isWord("WITHIN");
-}
-
 Clauses clausesOf(const Nodes& nodes, std::size_t select) {
     std::size_t stop = select + 1;
     while (stop < nodes.size() && !endsQueryLevel(nodes[stop])) ++stop;
