@@ -116,7 +116,7 @@ std::string ensureLogin(vx::db::Connection& admin, const std::string& user) {
 std::string templateName() {
     // The version tag changes with what the template gets beside the schema.
     const std::string sources = std::string("tests-2") + TestDatabase::schemaScript() + readFile(VOREX_SERVER_ROUTINES_SQL) +
-                                readFile(VOREX_SERVER_DIALECT_CPP);
+                                readFile(VOREX_SERVER_DIALECT_CPP) + readFile(VOREX_SERVER_REGEX_CPP);
     return "vxt_tmpl_" +
            QCryptographicHash::hash(QByteArray::fromStdString(sources), QCryptographicHash::Sha256).toHex().left(16).toStdString();
 }

@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/db/ParamValues.h"
 #include "platform/db/postgres/PgErrors.h"
+#include "platform/db/postgres/PgRegexObjects.h"
 #include "platform/db/postgres/PgServerObjects.h"
 #include "platform/db/sqlite/Connection.h"
 #include "platform/db/sqlite/OracleRewriter.h"
@@ -802,6 +803,7 @@ void PgConnection::createSchema(const std::string& schemaScript, const std::stri
     try {
         exec("CREATE EXTENSION IF NOT EXISTS orafce");
         exec(dialectObjectsScript());
+        exec(regexObjectsScript());
         for (const char* schema : {"vorex", "vorex_fin", "vorex_fis", "vorex_ven", "vorex_pec", "vorex_mat", "vorex_rh"})
             exec(std::string("CREATE SCHEMA ") + schema);
         std::vector<std::string> roles;
