@@ -15,19 +15,17 @@ using namespace vx::services::tables;
 namespace {
 
 // The tables' text as the registered names view it: copied once per process, not per name.
-const QChar* namesText(const ContractTables& t) {
+const char16_t* namesText(const ContractTables& t) {
     static const char16_t* const text = lastingText(t.text);  // per load of this library
-    return reinterpret_cast<const QChar*>(text);
+    return text;
 }
 
-// One unit's strings and namespaces, made once each and shared by every name that uses them.
+// One unit's strings, as views of the tables' lasting text made when asked for (no
+// allocation, nothing kept), and its namespaces, expanded once each under the hosts.
 class UnitStrings {
 public:
-    UnitStrings(const ContractTables& t, const UnitRow& unit, const NamespaceHosts& hosts) {
-        const QChar* text = namesText(t);
-        strings_.reserve(unit.stringCount);
-        for (const StringRow& s : t.strings.subspan(unit.firstString, unit.stringCount))
-            strings_.push_back(QString::fromRawData(text + s.offset, static_cast<qsizetype>(s.size)));
+    UnitStrings(const ContractTables& t, const UnitRow& unit, const NamespaceHosts& hosts)
+        : text_(namesText(t)), strings_(t.strings.subspan(unit.firstString, unit.stringCount)) {
         namespaces_.reserve(unit.namespaceCount);
         for (const NamespaceRow& n : t.namespaces.subspan(unit.firstNamespace, unit.namespaceCount)) {
             const auto parts = t.namespaceParts.subspan(n.firstPart, n.partCount);
@@ -43,13 +41,18 @@ public:
             namespaces_.push_back(std::move(value));
         }
     }
-    const QString& str(std::int32_t index) const { return strings_[static_cast<std::size_t>(index)]; }
+    QString str(std::int32_t index) const {
+        const StringRow& s = strings_[static_cast<std::size_t>(index)];
+        // What QString::fromRawData makes, built inline: a string without a block of its own.
+        return QString(QStringPrivate(nullptr, const_cast<char16_t*>(text_ + s.offset), static_cast<qsizetype>(s.size)));
+    }
     QString optional(std::int32_t index) const { return index == kNone ? QString() : str(index); }
     const QString& ns(std::int32_t index) const { return namespaces_[static_cast<std::size_t>(index)]; }
     QString optionalNs(std::int32_t index) const { return index == kNone ? QString() : ns(index); }
 
 private:
-    std::vector<QString> strings_;
+    const char16_t* text_;
+    std::span<const StringRow> strings_;
     std::vector<QString> namespaces_;
 };
 
@@ -91,7 +94,7 @@ private:
 void UnitBuilder::createTypes() {
     types_.reserve(rows_.size());
     for (const TypeRow& r : rows_) {
-        const QString& className = s_.str(r.className);
+        const QString className = s_.str(r.className);
         switch (r.kind) {
             case TypeKind::Record:
                 types_.push_back(std::make_unique<RecordType>(unitName_, className, s_.str(r.xmlName), s_.ns(r.ns)));

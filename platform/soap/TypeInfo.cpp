@@ -107,12 +107,22 @@ void RecordType::seal() {
     if (sealed_) return;
     if (base_ && !base_->sealed())
         throw SoapError(QStringLiteral("Record type '%1': base '%2' is not sealed").arg(className(), base_->className()));
-    fields_.reserve((base_ ? base_->fields_.size() : 0) + ownFields_.size());
-    if (base_) fields_.assign(base_->fields_.begin(), base_->fields_.end());
     for (FieldInfo& f : ownFields_) {
         if (!f.type) throw SoapError(QStringLiteral("Field '%1' of '%2' has no type").arg(f.name, className()));
         f.declaringType = this;
-        fields_.push_back(&f);
+    }
+    const int inherited = base_ ? base_->fieldCount_ : 0;
+    fieldCount_ = inherited + static_cast<int>(ownFields_.size());
+    // Most records derive from nothing, and element classes add nothing: no list of their own.
+    if (inherited == 0) {
+        own_ = this;
+    } else if (ownFields_.empty()) {
+        own_ = base_->own_;
+        if (!own_) fields_ = base_->fields_;
+    } else {
+        fields_.reserve(static_cast<std::size_t>(fieldCount_));
+        for (int i = 0; i < inherited; ++i) fields_.push_back(&base_->field(i));
+        for (const FieldInfo& f : ownFields_) fields_.push_back(&f);
     }
     sealed_ = true;
 }
@@ -124,8 +134,8 @@ bool RecordType::derivesFrom(const RecordType& other) const {
 }
 
 int RecordType::indexOf(QStringView name) const {
-    for (std::size_t i = 0; i < fields_.size(); ++i)
-        if (fields_[i]->name == name) return static_cast<int>(i);
+    for (int i = 0; i < fieldCount_; ++i)
+        if (field(i).name == name) return i;
     return -1;
 }
 
@@ -135,7 +145,7 @@ int RecordType::indexOfElement(QStringView elementName, int hint) const {
     if (hint < 0 || hint >= n) hint = 0;
     for (int k = 0; k < n; ++k) {
         const int i = (hint + k) % n;
-        if (fields_[i]->elementName == elementName) return i;
+        if (field(i).elementName == elementName) return i;
     }
     return -1;
 }

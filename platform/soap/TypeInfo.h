@@ -180,8 +180,8 @@ public:
 
     const std::vector<FieldInfo>& ownFields() const { return ownFields_; }
     // All fields, the base's first (valid once sealed).
-    int fieldCount() const { return static_cast<int>(fields_.size()); }
-    const FieldInfo& field(int index) const { return *fields_[index]; }
+    int fieldCount() const { return fieldCount_; }
+    const FieldInfo& field(int index) const { return own_ ? own_->ownFields_[index] : *fields_[index]; }
     // -1 when the record has no such field.
     int indexOf(QStringView name) const;
     // Fields usually arrive in order: the search starts at `hint` and wraps around.
@@ -194,7 +194,11 @@ private:
     const RecordType* base_ = nullptr;
     const RecordType* elementOf_ = nullptr;
     std::vector<FieldInfo> ownFields_;
+    // When all the fields are one record's own fields (no base with fields of its own, or
+    // an element class), they are read there: `own_` is that record. Otherwise `fields_` lists them.
+    const RecordType* own_ = nullptr;
     std::vector<const FieldInfo*> fields_;
+    int fieldCount_ = 0;
     RecordFactory factory_;
     bool sealed_ = false;
 };

@@ -1,11 +1,11 @@
 #include "platform/soap/TypeRegistry.h"
 
-#include "platform/soap/NameHash.h"
 #include "platform/soap/SoapError.h"
 
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 
 namespace vx::soap {
 namespace {
@@ -19,20 +19,15 @@ QString key(QStringView a, QStringView b) {
     return k;
 }
 
+TypeIndex::Key classKey(const TypeInfo& t) { return {t.unit(), t.className()}; }
+TypeIndex::Key xmlKey(const TypeInfo& t) { return {t.ns(), t.xmlName()}; }
+
+// Room for the module's contracts at most half full, so that registering does not grow on the way.
+constexpr std::size_t kSlots = 4096;
+
 }  // namespace
 
-std::size_t TypeRegistry::NamePairHash::operator()(const NamePair& k) const {
-    // The second name (class or XML name) tells keys apart; of the first (unit or a long
-    // namespace URI) its length and last characters suffice.
-    return static_cast<std::size_t>(hashName(k.second, hashName(k.first.right(8), static_cast<std::uint64_t>(k.first.size()))));
-}
-
-// Sized for the module's contracts, so that registering does not rehash on the way.
-TypeRegistry::TypeRegistry() {
-    byClass_.reserve(4096);
-    byXml_.reserve(4096);
-    types_.reserve(4096);
-}
+TypeRegistry::TypeRegistry() : byClass_(&classKey, kSlots), byXml_(&xmlKey, kSlots) { types_.reserve(kSlots / 2); }
 
 const TypeInfo& TypeRegistry::add(std::unique_ptr<TypeInfo> type) {
     if (!type) throw SoapError("No type to register");
@@ -41,33 +36,29 @@ const TypeInfo& TypeRegistry::add(std::unique_ptr<TypeInfo> type) {
         throw SoapError(QStringLiteral("Record type '%1' must be sealed before it is registered").arg(type->className()));
     if (type->kind() == TypeKind::Array && !static_cast<const ArrayType&>(*type).hasItemType())
         throw SoapError(QStringLiteral("Array type '%1' has no item type").arg(type->className()));
-    const TypeInfo* raw = type.get();
-    if (!byClass_.try_emplace(NamePair{raw->unit(), raw->className()}, raw).second)
-        throw SoapError(QStringLiteral("Unit '%1' already registered the class '%2'").arg(raw->unit(), raw->className()));
+    const TypeInfo& added = *type;
+    if (byClass_.insert(added))
+        throw SoapError(QStringLiteral("Unit '%1' already registered the class '%2'").arg(added.unit(), added.className()));
     types_.push_back(std::move(type));
-    XmlTypes& same = byXml_[NamePair{raw->ns(), raw->xmlName()}];
-    if (same.first) same.later.push_back(raw);
-    else same.first = raw;
-    return *raw;
+    if (!hasUnit(added.unit())) units_.push_back(added.unit());
+    if (const TypeInfo* first = byXml_.insert(added)) laterXml_[first].push_back(&added);
+    return added;
 }
 
 const TypeInfo* TypeRegistry::findClass(QStringView unit, QStringView className) const {
-    const auto it = byClass_.find(NamePair{unit, className});
-    return it == byClass_.end() ? nullptr : it->second;
+    return byClass_.find(unit, className);
 }
 
 std::vector<const TypeInfo*> TypeRegistry::findAllXml(QStringView xmlName, QStringView ns) const {
-    const auto it = byXml_.find(NamePair{ns, xmlName});
-    if (it == byXml_.end()) return {};
-    std::vector<const TypeInfo*> all{it->second.first};
-    all.insert(all.end(), it->second.later.begin(), it->second.later.end());
+    const TypeInfo* first = byXml_.find(ns, xmlName);
+    if (!first) return {};
+    std::vector<const TypeInfo*> all{first};
+    if (const auto later = laterXml_.find(first); later != laterXml_.end())
+        all.insert(all.end(), later->second.begin(), later->second.end());
     return all;
 }
 
-const TypeInfo* TypeRegistry::findXml(QStringView xmlName, QStringView ns) const {
-    const auto it = byXml_.find(NamePair{ns, xmlName});
-    return it == byXml_.end() ? nullptr : it->second.first;
-}
+const TypeInfo* TypeRegistry::findXml(QStringView xmlName, QStringView ns) const { return byXml_.find(ns, xmlName); }
 
 std::vector<const TypeInfo*> TypeRegistry::typesOfUnit(QStringView unit) const {
     std::vector<const TypeInfo*> found;
@@ -77,9 +68,8 @@ std::vector<const TypeInfo*> TypeRegistry::typesOfUnit(QStringView unit) const {
 }
 
 bool TypeRegistry::hasUnit(QStringView unit) const {
-    for (const QString& u : units_)
-        if (u == unit) return true;
-    return false;
+    // The unit being registered is the last one, most of the time.
+    return std::find(units_.rbegin(), units_.rend(), unit) != units_.rend();
 }
 
 std::vector<NamespaceSummary> TypeRegistry::summary() const {
@@ -108,6 +98,7 @@ std::vector<NamespaceSummary> TypeRegistry::summary() const {
 }
 
 void TypeRegistry::clear() {
+    laterXml_.clear();
     byXml_.clear();
     byClass_.clear();
     units_.clear();

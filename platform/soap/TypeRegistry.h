@@ -4,6 +4,7 @@
 // order. A type that several units declare alike is registered once per unit;
 // a look-up by XML name finds the first.
 
+#include "platform/soap/TypeIndex.h"
 #include "platform/soap/TypeInfo.h"
 
 #include <QString>
@@ -53,30 +54,13 @@ public:
     void clear();
 
 private:
-    // Two names as one key: (unit, class name) or (namespace, XML name).
-    struct NamePair {
-        QStringView first;
-        QStringView second;
-        friend bool operator==(const NamePair& a, const NamePair& b) {
-            return a.first == b.first && a.second == b.second;
-        }
-    };
-    // Not noexcept on purpose: the standard library then keeps each key's hash beside it,
-    // instead of hashing the neighbours' keys again on every look-up and insertion.
-    struct NamePairHash {
-        std::size_t operator()(const NamePair& k) const;
-    };
-
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::vector<QString> units_;  // the units of the types, each once
-    // Keys view the registered types' own names.
-    std::unordered_map<NamePair, const TypeInfo*, NamePairHash> byClass_;
-    // The types of one XML name in order; most names have one, kept without a list of its own.
-    struct XmlTypes {
-        const TypeInfo* first = nullptr;
-        std::vector<const TypeInfo*> later;
-    };
-    std::unordered_map<NamePair, XmlTypes, NamePairHash> byXml_;
+    // Both index the registered types by views of their own names.
+    TypeIndex byClass_;
+    TypeIndex byXml_;  // the first type of each XML name
+    // The later types of an XML name that several types share, in order, by that name's first type.
+    std::unordered_map<const TypeInfo*, std::vector<const TypeInfo*>> laterXml_;
 };
 
 // The one type registry of the process.

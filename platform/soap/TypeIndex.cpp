@@ -1,0 +1,62 @@
+#include "platform/soap/TypeIndex.h"
+
+#include "platform/soap/NameHash.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace vx::soap {
+
+TypeIndex::TypeIndex(KeyOf keyOf, std::size_t capacity) : keyOf_(keyOf), slots_(std::bit_ceil(std::max<std::size_t>(capacity, 2))) {}
+
+std::uint64_t TypeIndex::hashOf(QStringView first, QStringView second) {
+    // The second name (class or XML name) tells keys apart; of the first (unit or a long
+    // namespace URI) its length and last characters suffice.
+    return hashName(second, hashName(first.right(8), static_cast<std::uint64_t>(first.size())));
+}
+
+std::size_t TypeIndex::probe(std::uint64_t hash, QStringView first, QStringView second) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (!s.type) return i;
+        if (s.hash != hash) continue;
+        const Key k = keyOf_(*s.type);
+        if (k.second == second && k.first == first) return i;
+    }
+}
+
+const TypeInfo* TypeIndex::find(QStringView first, QStringView second) const {
+    return slots_[probe(hashOf(first, second), first, second)].type;
+}
+
+const TypeInfo* TypeIndex::insert(const TypeInfo& type) {
+    // At most half full, so that probes stay short.
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    const Key k = keyOf_(type);
+    const std::uint64_t hash = hashOf(k.first, k.second);
+    Slot& s = slots_[probe(hash, k.first, k.second)];
+    if (s.type) return s.type;
+    s = Slot{hash, &type};
+    ++used_;
+    return nullptr;
+}
+
+void TypeIndex::grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+        if (!s.type) continue;
+        std::size_t i = static_cast<std::size_t>(s.hash) & mask;
+        while (slots_[i].type) i = (i + 1) & mask;
+        slots_[i] = s;
+    }
+}
+
+void TypeIndex::clear() {
+    slots_.assign(slots_.size(), Slot{});
+    used_ = 0;
+}
+
+}  // namespace vx::soap

@@ -1,0 +1,50 @@
+#pragma once
+// An index of registered types by two of their names (unit and class name, or
+// namespace and XML name), for the type registry. Open addressing in one array
+// of slots: registering a thousand types allocates nothing per type, and a
+// look-up reads one or two slots next to each other instead of a list node.
+
+#include "platform/soap/TypeInfo.h"
+
+#include <QStringView>
+
+#include <cstdint>
+#include <vector>
+
+namespace vx::soap {
+
+class TypeIndex {
+public:
+    // The two names of a type that make its key.
+    struct Key {
+        QStringView first;
+        QStringView second;
+    };
+    using KeyOf = Key (*)(const TypeInfo&);
+
+    // `capacity`: the slots to start with (rounded up to a power of two), so that the module's registrations do not grow it.
+    TypeIndex(KeyOf keyOf, std::size_t capacity);
+
+    // Null when no type has this key.
+    const TypeInfo* find(QStringView first, QStringView second) const;
+    // Adds the type under its key, unless a type already holds that key: then returns that one.
+    const TypeInfo* insert(const TypeInfo& type);
+    // Forgets every type; keeps the capacity.
+    void clear();
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        const TypeInfo* type = nullptr;  // null: a free slot
+    };
+    static std::uint64_t hashOf(QStringView first, QStringView second);
+    // The slot holding the key, or the free slot where it would go.
+    std::size_t probe(std::uint64_t hash, QStringView first, QStringView second) const;
+    void grow();
+
+    KeyOf keyOf_;
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
+}  // namespace vx::soap
