@@ -7,7 +7,10 @@
 
 namespace vx::soap {
 
-TypeIndex::TypeIndex(KeyOf keyOf, std::size_t capacity) : keyOf_(keyOf), slots_(std::bit_ceil(std::max<std::size_t>(capacity, 2))) {}
+TypeIndex::TypeIndex(KeyOf keyOf, std::size_t capacity)
+    : keyOf_(keyOf), slots_(std::bit_ceil(std::max<std::size_t>(capacity, 2))) {
+    entries_.reserve(slots_.size() / 2);
+}
 
 std::uint64_t TypeIndex::hashOf(QStringView first, QStringView second) {
     // The second name (class or XML name) tells keys apart; of the first (unit or a long
@@ -19,27 +22,53 @@ std::size_t TypeIndex::probe(std::uint64_t hash, QStringView first, QStringView 
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
         const Slot& s = slots_[i];
-        if (!s.type) return i;
+        if (s.first == kEnd) return i;
         if (s.hash != hash) continue;
-        const Key k = keyOf_(*s.type);
+        const Key k = keyOf_(*entries_[s.first].type);
         if (k.second == second && k.first == first) return i;
     }
 }
 
 const TypeInfo* TypeIndex::find(QStringView first, QStringView second) const {
-    return slots_[probe(hashOf(first, second), first, second)].type;
+    const Slot& s = slots_[probe(hashOf(first, second), first, second)];
+    return s.first == kEnd ? nullptr : entries_[s.first].type;
 }
 
-const TypeInfo* TypeIndex::insert(const TypeInfo& type) {
+std::vector<const TypeInfo*> TypeIndex::findAll(QStringView first, QStringView second) const {
+    std::vector<const TypeInfo*> all;
+    for (std::uint32_t e = slots_[probe(hashOf(first, second), first, second)].first; e != kEnd; e = entries_[e].next)
+        all.push_back(entries_[e].type);
+    return all;
+}
+
+TypeIndex::Slot& TypeIndex::slotFor(const TypeInfo& type) {
     // At most half full, so that probes stay short.
-    if (2 * (used_ + 1) > slots_.size()) grow();
+    if (2 * (keys_ + 1) > slots_.size()) grow();
     const Key k = keyOf_(type);
     const std::uint64_t hash = hashOf(k.first, k.second);
     Slot& s = slots_[probe(hash, k.first, k.second)];
-    if (s.type) return s.type;
-    s = Slot{hash, &type};
-    ++used_;
+    if (s.first == kEnd) {
+        s.hash = hash;
+        ++keys_;
+    }
+    return s;
+}
+
+const TypeInfo* TypeIndex::insertUnique(const TypeInfo& type) {
+    Slot& s = slotFor(type);
+    if (s.first != kEnd) return entries_[s.first].type;
+    s.first = s.last = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back(Entry{&type, kEnd});
     return nullptr;
+}
+
+void TypeIndex::insert(const TypeInfo& type) {
+    Slot& s = slotFor(type);
+    const auto added = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back(Entry{&type, kEnd});
+    if (s.first == kEnd) s.first = added;
+    else entries_[s.last].next = added;
+    s.last = added;
 }
 
 void TypeIndex::grow() {
@@ -47,16 +76,17 @@ void TypeIndex::grow() {
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
     for (const Slot& s : old) {
-        if (!s.type) continue;
+        if (s.first == kEnd) continue;
         std::size_t i = static_cast<std::size_t>(s.hash) & mask;
-        while (slots_[i].type) i = (i + 1) & mask;
+        while (slots_[i].first != kEnd) i = (i + 1) & mask;
         slots_[i] = s;
     }
 }
 
 void TypeIndex::clear() {
     slots_.assign(slots_.size(), Slot{});
-    used_ = 0;
+    entries_.clear();
+    keys_ = 0;
 }
 
 }  // namespace vx::soap

@@ -37,11 +37,11 @@ const TypeInfo& TypeRegistry::add(std::unique_ptr<TypeInfo> type) {
     if (type->kind() == TypeKind::Array && !static_cast<const ArrayType&>(*type).hasItemType())
         throw SoapError(QStringLiteral("Array type '%1' has no item type").arg(type->className()));
     const TypeInfo& added = *type;
-    if (byClass_.insert(added))
+    if (byClass_.insertUnique(added))
         throw SoapError(QStringLiteral("Unit '%1' already registered the class '%2'").arg(added.unit(), added.className()));
     types_.push_back(std::move(type));
     if (!hasUnit(added.unit())) units_.push_back(added.unit());
-    if (const TypeInfo* first = byXml_.insert(added)) laterXml_[first].push_back(&added);
+    byXml_.insert(added);
     return added;
 }
 
@@ -50,12 +50,7 @@ const TypeInfo* TypeRegistry::findClass(QStringView unit, QStringView className)
 }
 
 std::vector<const TypeInfo*> TypeRegistry::findAllXml(QStringView xmlName, QStringView ns) const {
-    const TypeInfo* first = byXml_.find(ns, xmlName);
-    if (!first) return {};
-    std::vector<const TypeInfo*> all{first};
-    if (const auto later = laterXml_.find(first); later != laterXml_.end())
-        all.insert(all.end(), later->second.begin(), later->second.end());
-    return all;
+    return byXml_.findAll(ns, xmlName);
 }
 
 const TypeInfo* TypeRegistry::findXml(QStringView xmlName, QStringView ns) const { return byXml_.find(ns, xmlName); }
@@ -98,7 +93,6 @@ std::vector<NamespaceSummary> TypeRegistry::summary() const {
 }
 
 void TypeRegistry::clear() {
-    laterXml_.clear();
     byXml_.clear();
     byClass_.clear();
     units_.clear();

@@ -11,7 +11,6 @@
 #include <QStringView>
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace vx::soap {
@@ -58,9 +57,7 @@ private:
     std::vector<QString> units_;  // the units of the types, each once
     // Both index the registered types by views of their own names.
     TypeIndex byClass_;
-    TypeIndex byXml_;  // the first type of each XML name
-    // The later types of an XML name that several types share, in order, by that name's first type.
-    std::unordered_map<const TypeInfo*, std::vector<const TypeInfo*>> laterXml_;
+    TypeIndex byXml_;
 };
 
 // The one type registry of the process.
