@@ -1,6 +1,7 @@
 #include "platform/soap/LastingText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -15,8 +16,10 @@ const char16_t* lastingText(std::u16string_view text) {
     static std::mutex mutex;
     static std::vector<Kept> kept;  // never freed: the views may outlive everything else
     const std::lock_guard lock(mutex);
+    // A module loaded again brings the same text: compared as bytes, a few microseconds.
     for (const Kept& k : kept)
-        if (std::u16string_view(k.data.get(), k.size) == text) return k.data.get();
+        if (k.size == text.size() && std::memcmp(k.data.get(), text.data(), text.size() * sizeof(char16_t)) == 0)
+            return k.data.get();
     auto copy = std::make_unique<char16_t[]>(text.size() + 1);
     std::copy(text.begin(), text.end(), copy.get());
     kept.push_back(Kept{std::move(copy), text.size()});

@@ -9,7 +9,7 @@ namespace vx::soap {
 
 TypeIndex::TypeIndex(KeyOf keyOf, std::size_t capacity)
     : keyOf_(keyOf), slots_(std::bit_ceil(std::max<std::size_t>(capacity, 2))) {
-    entries_.reserve(slots_.size() / 2);
+    entries_.reserve(slots_.size() * 3 / 4);
 }
 
 std::uint64_t TypeIndex::hashOf(QStringView first, QStringView second) {
@@ -42,8 +42,8 @@ std::vector<const TypeInfo*> TypeIndex::findAll(QStringView first, QStringView s
 }
 
 TypeIndex::Slot& TypeIndex::slotFor(const TypeInfo& type) {
-    // At most half full, so that probes stay short.
-    if (2 * (keys_ + 1) > slots_.size()) grow();
+    // At most three quarters full, so that probes stay short.
+    if (4 * (keys_ + 1) > 3 * slots_.size()) grow();
     const Key k = keyOf_(type);
     const std::uint64_t hash = hashOf(k.first, k.second);
     Slot& s = slots_[probe(hash, k.first, k.second)];

@@ -22,12 +22,13 @@ QString key(QStringView a, QStringView b) {
 TypeIndex::Key classKey(const TypeInfo& t) { return {t.unit(), t.className()}; }
 TypeIndex::Key xmlKey(const TypeInfo& t) { return {t.ns(), t.xmlName()}; }
 
-// Room for the module's contracts at most half full, so that registering does not grow on the way.
-constexpr std::size_t kSlots = 4096;
+// Room for the module's contracts (about 1,100 types), so that registering does not grow on the way;
+// small enough to stay in the cache.
+constexpr std::size_t kSlots = 2048;
 
 }  // namespace
 
-TypeRegistry::TypeRegistry() : byClass_(&classKey, kSlots), byXml_(&xmlKey, kSlots) { types_.reserve(kSlots / 2); }
+TypeRegistry::TypeRegistry() : byClass_(&classKey, kSlots), byXml_(&xmlKey, kSlots) { types_.reserve(kSlots * 3 / 4); }
 
 const TypeInfo& TypeRegistry::add(std::unique_ptr<TypeInfo> type) {
     if (!type) throw SoapError("No type to register");
