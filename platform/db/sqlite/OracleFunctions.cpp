@@ -754,14 +754,21 @@ void fnLastDay(sqlite3_context* ctx, int, sqlite3_value** argv) {
     resultDate(ctx, dateTimeFromParts(y, m, daysInMonthOf(y, m), hh, mi, ss).days);
 }
 
-// VX_EXTRACT(field, date): EXTRACT(YEAR | MONTH | DAY FROM date); a DATE has no
-// time zone fields and its time fields are read from a TIMESTAMP only.
+// VX_EXTRACT(field, date): EXTRACT(YEAR | MONTH | DAY FROM date), and HOUR, MINUTE,
+// SECOND (with its fraction) from a TIMESTAMP only, as on Oracle; no time zone fields.
 void fnExtract(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const std::string field = textArg(argv[0]);
-    if (field != "YEAR" && field != "MONTH" && field != "DAY")
+    const bool timeField = field == "HOUR" || field == "MINUTE" || field == "SECOND";
+    if (field != "YEAR" && field != "MONTH" && field != "DAY" && !timeField)
         raise("ORA-30076: invalid extract field for extract source");
     if (isNull(argv[1])) return sqlite3_result_null(ctx);
-    if (!isDateArg(argv[1])) raise("ORA-30076: invalid extract field for extract source");
+    if (!isDateArg(argv[1]) || (timeField && !isTimestampArg(argv[1])))
+        raise("ORA-30076: invalid extract field for extract source");
+    if (timeField) {
+        const CivilTime t = civilOf(argv[1]);
+        if (field == "SECOND") return resultNumber(ctx, roundSignificant(t.second + static_cast<double>(t.nanos) / 1e9));
+        return sqlite3_result_int(ctx, field == "HOUR" ? t.hour : t.minute);
+    }
     int y, m, d, hh, mi, ss;
     dateTimeToParts(DateTime{daysOf(argv[1])}, y, m, d, hh, mi, ss);
     sqlite3_result_int(ctx, field == "YEAR" ? y : field == "MONTH" ? m : d);
@@ -944,7 +951,8 @@ int compareDateTimes(void*, int na, const void* a, int nb, const void* b) {
     const char* pa = static_cast<const char*>(a);
     const char* pb = static_cast<const char*>(b);
     const int la = significant(pa, na), lb = significant(pb, nb);
-    const int c = std::memcmp(pa, pb, static_cast<std::size_t>(std::min(la, lb)));
+    const int common = std::min(la, lb);
+    const int c = common > 0 ? std::memcmp(pa, pb, static_cast<std::size_t>(common)) : 0;
     if (c != 0) return c;
     return la < lb ? -1 : la > lb ? 1 : 0;
 }
