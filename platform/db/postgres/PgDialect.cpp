@@ -384,7 +384,7 @@ private:
         const std::optional<std::string> text = literalText(args[0]);
         if (!text) return std::nullopt;
         if (upper == "TO_NUMBER") return Node::word(numberLiteral(*text, *model));
-        return Node::word(dateTimeLiteral(*text, *model, upper == "TO_TIMESTAMP", false));
+        return Node::word(dateTimeLiteral(*text, *model, upper == "TO_TIMESTAMP"));
     }
 
     // DECODE(e, s1, r1, ..., [d]): NULL matches NULL, as on Oracle.

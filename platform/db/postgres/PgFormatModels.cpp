@@ -215,7 +215,7 @@ std::string formatModelArguments(std::string_view format) {
            quoted(n.flags) + ", " + std::to_string(n.hexDigits);
 }
 
-std::string dateTimeLiteral(std::string_view text, std::string_view format, bool timestamp, bool) {
+std::string dateTimeLiteral(std::string_view text, std::string_view format, bool timestamp) {
     const std::string en = readDateTime(text, format, timestamp, false);
     const std::string pt = readDateTime(text, format, timestamp, true);
     if (en == pt) return en;

@@ -16,9 +16,10 @@ namespace vx::db::postgres {
 std::string formatModelArguments(std::string_view format);
 
 // TO_DATE / TO_TIMESTAMP of a literal text with a literal model, read now:
-// the server's literal of the value ("CAST('...' AS timestamp(0))"). Throws
-// EDatabaseError with Oracle's error for a text that does not fit.
-std::string dateTimeLiteral(std::string_view text, std::string_view format, bool timestamp, bool portuguese);
+// the server's literal of the value ("CAST('...' AS timestamp(0))"), one for each language
+// of the session when names make a difference; a text that does not fit raises Oracle's
+// error when the server evaluates it.
+std::string dateTimeLiteral(std::string_view text, std::string_view format, bool timestamp);
 
 // TIMESTAMP 'YYYY-MM-DD HH24:MI:SS[.FF]' as the server's literal.
 std::string timestampLiteral(std::string_view text);
