@@ -15,6 +15,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <thread>
@@ -446,6 +447,7 @@ const PgStatement& PgConnection::translation(const std::string& oracleText) {
     if (it != translations_.end()) return *it->second;
     try {
         auto t = std::make_shared<const PgStatement>(translateToPostgres(oracleText, *this));
+        if (std::getenv("H8_DEBUG")) std::fprintf(stderr, "H8 %s\n", t->sql.c_str());  // H8DEBUG
         if (translations_.size() > 2000) translations_.clear();
         return *translations_.emplace(oracleText, std::move(t)).first->second;
     } catch (const sqlite::RewriteError& e) {

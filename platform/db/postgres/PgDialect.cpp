@@ -1,5 +1,6 @@
 #include "platform/db/postgres/PgDialect.h"
 
+#include "platform/db/postgres/PgOracleForms.h"
 #include "platform/db/sqlite/OracleRewriteErrors.h"
 #include "platform/db/sqlite/OracleSqlTree.h"
 #include "platform/db/sqlite/OracleStatementSplitter.h"
@@ -257,7 +258,9 @@ private:
             out.push_back(Node::word("vx.systimestamp()"));
         } else if (upper == "USER" && !followedByGroup) {
             out.push_back(Node::word("vx.ora_user()"));
-        } else if (upper == "ROWNUM" || upper == "ROWID" || upper == "LEVEL" || upper == "CONNECT") {
+        } else if (upper == "ROWNUM") {
+            out.push_back(Node::word(upper));  // see rewriteRowLimitsForServer
+        } else if (upper == "ROWID" || upper == "LEVEL" || upper == "CONNECT") {
             throw unsupported(upper + " on the database server");
         } else if (upper == "DECODE" && followedByGroup) {
             out.push_back(decode(in[next]));
@@ -470,7 +473,11 @@ private:
 
     PgStatement sql(PgStatement::Kind kind, TokenSpan tokens, bool ddl) {
         ExpressionTranslator expressions(routines_, params_, ddl);
-        Nodes nodes = expressions.rewrite(buildTree(tokens));
+        Nodes tree = buildTree(tokens);
+        checkOracleForms(tree);
+        if (kind == PgStatement::Kind::Query) addOracleColumnNames(tree, routines_);
+        Nodes nodes = expressions.rewrite(tree);
+        rewriteRowLimitsForServer(nodes);
         rewriteOuterJoins(nodes);
         int inlineViews = 0;
         shapeFromLists(nodes, inlineViews);
