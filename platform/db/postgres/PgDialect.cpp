@@ -283,8 +283,10 @@ private:
             Nodes args = rewrite(in[next].children);
             if (upper == "REPLACE" && splitArguments(in[next].children).size() == 2)
                 append(args, {Node::op(","), Node::space(), Node::leaf(NodeKind::String, "''")});
+            // Positions and lengths as Oracle reads them (see vx.substr and vx.lpad).
+            const bool counted = upper == "SUBSTR" || upper == "LPAD" || upper == "RPAD";
             out.push_back(Node::word("nullif"));
-            out.push_back(Node::group({Node::word(lowerAscii(upper)), Node::group(std::move(args)), Node::op(","),
+            out.push_back(Node::group({Node::word((counted ? "vx." : "") + lowerAscii(upper)), Node::group(std::move(args)), Node::op(","),
                                        Node::space(), Node::leaf(NodeKind::String, "''")}));
             return next;
         } else if (upper == "NVL2" && followedByGroup) {
@@ -412,7 +414,7 @@ std::string unquoted(const Token& t) {
 
 class Translator {
 public:
-    explicit Translator(const RoutineCatalog& routines) : routines_(routines) {}
+    Translator(const RoutineCatalog& routines, std::string_view text) : routines_(routines), text_(text) {}
 
     PgStatement statement(TokenSpan tokens) {
         const Cursor head(tokens);
@@ -524,7 +526,14 @@ private:
     // BEGIN stmt; ... END; : calls, DML, COMMIT, ROLLBACK, NULL and nested blocks.
     PgStatement block(TokenSpan tokens) {
         Cursor c(tokens);
-        if (c.peekWord("DECLARE")) throw plsqlUnsupported("DECLARE");
+        if (c.peekWord("DECLARE")) {
+            // What no block runner runs is named as the embedded engine names it.
+            const Token* declared = c.peek(1);
+            for (const std::string_view construct : kPlsqlDeclarationsOutsideSubset)
+                if (declared && declared->isWord(construct))
+                    throw outsidePlsqlSubset(text_, std::string(construct), declared->offset);
+            throw plsqlUnsupported("DECLARE");
+        }
         PgStatement b;
         b.kind = PgStatement::Kind::Block;
         std::size_t pos = blockBody(tokens, 0, b.statements);
@@ -562,8 +571,9 @@ private:
                 if (i < tokens.size() && tokens[i].isOp(";")) i = nextSignificantToken(tokens, i + 1);
                 continue;
             }
-            for (const std::string_view word : {"DECLARE", "EXCEPTION", "IF", "LOOP", "FOR", "WHILE", "CASE", "RAISE",
-                                                "RETURN", "EXECUTE", "OPEN", "FETCH", "CLOSE", "GOTO", "EXIT"}) {
+            for (const std::string_view construct : kPlsqlStatementsOutsideSubset)
+                if (t.isWord(construct)) throw outsidePlsqlSubset(text_, std::string(construct), t.offset);
+            for (const std::string_view word : {"DECLARE", "EXCEPTION", "IF", "RAISE", "RETURN"}) {
                 if (t.isWord(word)) throw plsqlUnsupported(word);
             }
             // One statement: up to the next ";" outside parentheses.
@@ -610,6 +620,7 @@ private:
     }
 
     const RoutineCatalog& routines_;
+    std::string_view text_;
     Numbering params_;
     std::size_t blockDepth_ = 0;
 };
@@ -620,7 +631,7 @@ PgStatement translateToPostgres(const std::string& oracleText, const RoutineCata
     // The server reads a text up to its end; a NUL inside could hide what follows from a check.
     if (oracleText.find('\0') != std::string::npos) throw invalidCharacter();
     const std::vector<Token> tokens = tokenize(oracleText, LexMode::Strict);
-    Translator translator(routines);
+    Translator translator(routines, oracleText);
     PgStatement s = translator.statement(tokens);
     if (s.kind == PgStatement::Kind::Block) {
         // Every statement of a block numbers its parameters as the block does.

@@ -76,11 +76,11 @@ std::string oracleMessage(const ServerError& e, const std::string& statement) {
         return "ORA-01400: cannot insert NULL into (" + target + ")";
     }
     if (s == "23503") {
-        const std::string name = owner(e) + upper(e.constraint);
         // The server says which side failed: a parent still referenced, or a missing parent.
+        // The texts are the embedded engine's, which knows no constraint names.
         if (e.message.find("update or delete on table") != std::string::npos)
-            return "ORA-02292: integrity constraint (" + name + ") violated - child record found";
-        return "ORA-02291: integrity constraint (" + name + ") violated - parent key not found";
+            return "ORA-02292: integrity constraint violated - child record found";
+        return "ORA-02291: integrity constraint violated - parent key not found";
     }
     if (s == "23514") return "ORA-02290: check constraint (" + owner(e) + upper(e.constraint) + ") violated";
     if (s == "22001") return "ORA-12899: value too large for column (maximum: " + maximumOf(e.message) + ")";
@@ -116,12 +116,31 @@ std::string oracleMessage(const ServerError& e, const std::string& statement) {
             return "ORA-00975: date + date not allowed";
         if (e.message.find("operator does not exist") != std::string::npos)
             return "ORA-00932: inconsistent datatypes: " + e.message;
+        // "function vx_call() does not exist": the name is Oracle's invalid identifier.
+        if (startsWith(e.message, "function ")) {
+            const std::string name = e.message.substr(9, e.message.find('(') - 9);
+            if (!name.empty() && name.find_first_of(" \"") == std::string::npos)
+                return "ORA-00904: \"" + upper(name) + "\": invalid identifier";
+        }
         return "ORA-00904: invalid identifier: " + e.message;
     }
     if (s == "42804" || s == "42846" || s == "42725") return "ORA-00932: inconsistent datatypes: " + e.message;
+    if (s == "42601" && e.message.find("more expressions than target columns") != std::string::npos)
+        return "ORA-00913: too many values";
+    if (s == "42601" && e.message.find("more target columns than expressions") != std::string::npos)
+        return "ORA-00947: not enough values";
+    // DUAL is the dialect's view: nobody changes or drops it.
+    if ((s == "55000" || s == "42809") && e.message.find("\"dual\"") != std::string::npos)
+        return "ORA-01031: insufficient privileges";
+    if (s == "54001") return "ORA-03001: unimplemented feature: expressions nested deeper than the server allows";
     if (s == "42P07" || s == "42710") return "ORA-00955: name is already used by an existing object";
     if (s == "42702") return "ORA-00918: column ambiguously defined";
-    if (s == "42803") return "ORA-00979: not a GROUP BY expression";
+    if (s == "42803") {
+        // Without any GROUP BY an aggregate beside a plain column is Oracle's ORA-00937.
+        if (statement.find("group by") == std::string::npos && statement.find("GROUP BY") == std::string::npos)
+            return "ORA-00937: not a single-group group function";
+        return "ORA-00979: not a GROUP BY expression";
+    }
     if (startsWith(s, "42") && s != "42501") return "ORA-00933: SQL command not properly ended (" + e.message + ")";
     if (s == "42501") return "ORA-01031: insufficient privileges";
     if (s == "55P03") return "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired";

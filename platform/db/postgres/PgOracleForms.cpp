@@ -3,6 +3,7 @@
 #include "platform/db/postgres/PgDialect.h"
 #include "platform/db/sqlite/OracleClauseRewriter.h"
 #include "platform/db/sqlite/OracleExpressionRewriter.h"
+#include "platform/db/sqlite/OracleRewriteErrors.h"
 #include "platform/db/sqlite/QueryChecks.h"
 #include "platform/db/sqlite/SelectRewriter.h"
 
@@ -34,11 +35,12 @@ void checkTrim(const Nodes& args) {
     checkTrimSet(trimmedCopy(args, k, from));
 }
 
-void checkForms(const Nodes& nodes) {
+void checkForms(const Nodes& nodes, std::size_t depth = 0) {
+    if (depth > kMaxNesting) throw nestedTooDeeply();
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const Node& n = nodes[i];
         if (n.kind == NodeKind::Group) {
-            checkForms(n.children);
+            checkForms(n.children, depth + 1);
             continue;
         }
         const std::size_t next = nextSignificant(nodes, i + 1);

@@ -202,6 +202,45 @@ CREATE OPERATOR vx.|| (LEFTARG = text, RIGHTARG = text, FUNCTION = vx.concat_tex
 CREATE OPERATOR vx.|| (LEFTARG = text, RIGHTARG = anynonarray, FUNCTION = vx.concat_any);
 CREATE OPERATOR vx.|| (LEFTARG = anynonarray, RIGHTARG = text, FUNCTION = vx.concat_any);
 
+-- A position or a count as Oracle reads a number: truncated, far values held in range.
+CREATE FUNCTION vx.clamped_integer(n numeric) RETURNS integer LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT CAST(pg_catalog.trunc(LEAST(GREATEST(n, -2147483647), 2147483647)) AS integer)
+$$;
+-- SUBSTR with any number for its position and length.
+CREATE FUNCTION vx.substr(s text, p numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT oracle.substr(s, vx.clamped_integer(p))
+$$;
+CREATE FUNCTION vx.substr(s text, p numeric, l numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT oracle.substr(s, vx.clamped_integer(p), vx.clamped_integer(l))
+$$;
+CREATE FUNCTION vx.substr(s numeric, p numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT vx.substr(vx.number_text(s), p)
+$$;
+CREATE FUNCTION vx.substr(s numeric, p numeric, l numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT vx.substr(vx.number_text(s), p, l)
+$$;
+-- LPAD/RPAD: a result longer than a text in SQL may be is refused, as on Oracle.
+CREATE FUNCTION vx.pad_length(n numeric) RETURNS integer LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+BEGIN
+  IF n OPERATOR(pg_catalog.>) 4000 THEN
+    RAISE EXCEPTION USING MESSAGE = 'ORA-01489: result of string concatenation is too long', ERRCODE = 'P0001';
+  END IF;
+  RETURN vx.clamped_integer(n);
+END
+$$;
+CREATE FUNCTION vx.lpad(s text, n numeric, p text DEFAULT ' ') RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT oracle.lpad(s, vx.pad_length(n), p)
+$$;
+CREATE FUNCTION vx.lpad(s numeric, n numeric, p text DEFAULT ' ') RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT vx.lpad(vx.number_text(s), n, p)
+$$;
+CREATE FUNCTION vx.rpad(s text, n numeric, p text DEFAULT ' ') RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT oracle.rpad(s, vx.pad_length(n), p)
+$$;
+CREATE FUNCTION vx.rpad(s numeric, n numeric, p text DEFAULT ' ') RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT vx.rpad(vx.number_text(s), n, p)
+$$;
+
 GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA vx TO PUBLIC;
 )SQL";
     return script;
