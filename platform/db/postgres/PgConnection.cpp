@@ -15,10 +15,10 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <thread>
+#include <utility>
 
 namespace vx::db::postgres {
 
@@ -259,7 +259,7 @@ public:
         if (!pendingError_.empty()) {
             std::string failure = std::move(pendingError_);
             pendingError_.clear();
-            throw EDatabaseError(failure);
+            throw EDatabaseError(reading_ ? failure : conn_->explainUnreadDate(failure));
         }
     }
 
@@ -312,7 +312,7 @@ private:
             if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && pendingError_.empty()) {
                 pendingError_ = PQstatus(conn_->conn_) == CONNECTION_BAD
                                     ? connectionLostMessage(PQerrorMessage(conn_->conn_))
-                                    : oracleMessage(serverError(r.get()), sql_);
+                                    : conn_->messageOf(r.get(), sql_);
             }
         }
     }
@@ -447,7 +447,6 @@ const PgStatement& PgConnection::translation(const std::string& oracleText) {
     if (it != translations_.end()) return *it->second;
     try {
         auto t = std::make_shared<const PgStatement>(translateToPostgres(oracleText, *this));
-        if (std::getenv("H8_DEBUG")) std::fprintf(stderr, "H8 %s\n", t->sql.c_str());  // H8DEBUG
         if (translations_.size() > 2000) translations_.clear();
         return *translations_.emplace(oracleText, std::move(t)).first->second;
     } catch (const sqlite::RewriteError& e) {
@@ -474,7 +473,30 @@ std::string PgConnection::scalarText(const std::string& sql, const std::vector<s
 void PgConnection::fail(PGresult* result, const std::string& sql) {
     if (PQstatus(conn_) == CONNECTION_BAD) failConnection();
     if (!result) throw EDatabaseError(connectionLostMessage(PQerrorMessage(conn_)));
-    throw EDatabaseError(oracleMessage(serverError(result), sql));
+    throw EDatabaseError(messageOf(result, sql));
+}
+
+std::string PgConnection::messageOf(PGresult* result, const std::string& sql) {
+    const ServerError error = serverError(result);
+    unreadDate_ = unreadDateText(error);
+    return oracleMessage(error, sql);
+}
+
+std::string PgConnection::explainUnreadDate(const std::string& message) {
+    const std::string text = std::exchange(unreadDate_, {});
+    if (text.empty() || PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) == PQTRANS_INERROR)
+        return message;
+    // The session's own format says why the text is no date; a text it reads
+    // keeps the server's answer.
+    const bool inside = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+    if (inside) exec("SAVEPOINT vx_date_text");
+    const char* value = text.c_str();
+    ResultPtr r(PQexecParams(conn_, "SELECT vx.to_date($1)", 1, nullptr, &value, nullptr, nullptr, 0));
+    const std::string own = PQresultStatus(r.get()) == PGRES_FATAL_ERROR ? oracleMessage(serverError(r.get()), "SELECT")
+                                                                         : std::string();
+    if (inside) exec(own.empty() ? "RELEASE SAVEPOINT vx_date_text"
+                                 : "ROLLBACK TO SAVEPOINT vx_date_text; RELEASE SAVEPOINT vx_date_text");
+    return own.rfind("ORA-", 0) == 0 && own.rfind("ORA-00600", 0) != 0 ? own : message;
 }
 
 void PgConnection::failConnection() {
@@ -549,6 +571,10 @@ void PgConnection::runStatement(const PgStatement& s, const std::vector<Variant>
         if (explicitTransaction_) exec("SAVEPOINT vx_statement");
         try {
             runCommand(s.sql, values, sink, explicitTransaction_ ? "vx_statement" : nullptr);
+        } catch (const EDatabaseError& e) {
+            releaseSavepoint(false);
+            if (unreadDate_.empty()) throw;
+            throw EDatabaseError(explainUnreadDate(e.message().toStdString()));
         } catch (...) {
             releaseSavepoint(false);
             throw;
@@ -605,6 +631,12 @@ void PgConnection::runBlock(const PgStatement& b, const std::vector<Variant>& va
     const bool nested = explicitTransaction_;
     exec(nested ? "SAVEPOINT vx_block" : "BEGIN");
     bool open = true;
+    const auto undo = [&] {
+        if (open && PQstatus(conn_) == CONNECTION_OK) {
+            ResultPtr r(PQexec(conn_, explicitTransaction_ && nested ? "ROLLBACK TO SAVEPOINT vx_block; RELEASE SAVEPOINT vx_block"
+                                                                     : "ROLLBACK"));
+        }
+    };
     try {
         for (const PgStatement& s : b.statements) {
             if (s.kind == PgStatement::Kind::Commit || s.kind == PgStatement::Kind::Rollback) {
@@ -620,11 +652,12 @@ void PgConnection::runBlock(const PgStatement& b, const std::vector<Variant>& va
             runCommand(s.sql, values, nullptr, retry ? "vx_block_statement" : nullptr);
             if (retry) exec("RELEASE SAVEPOINT vx_block_statement");
         }
+    } catch (const EDatabaseError& e) {
+        undo();
+        if (unreadDate_.empty()) throw;
+        throw EDatabaseError(explainUnreadDate(e.message().toStdString()));
     } catch (...) {
-        if (open && PQstatus(conn_) == CONNECTION_OK) {
-            ResultPtr r(PQexec(conn_, explicitTransaction_ && nested ? "ROLLBACK TO SAVEPOINT vx_block; RELEASE SAVEPOINT vx_block"
-                                                                     : "ROLLBACK"));
-        }
+        undo();
         throw;
     }
     open = false;

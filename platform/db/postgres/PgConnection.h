@@ -103,6 +103,11 @@ private:
     void exec(const std::string& sql);
     std::string scalarText(const std::string& sql, const std::vector<std::string>& params = {});
     [[noreturn]] void fail(pg_result* result, const std::string& sql);
+    // The ORA- text of a failed result; notes a text the server could not read as a date.
+    std::string messageOf(pg_result* result, const std::string& sql);
+    // `message`, or Oracle's own error for the noted date text read through the
+    // session's date format (once the failed statement has been undone).
+    std::string explainUnreadDate(const std::string& message);
     [[noreturn]] void failConnection();
     void sendQuery(const std::string& sql, const std::vector<Variant>& values);
     void releaseSavepoint(bool ok);
@@ -115,6 +120,7 @@ private:
     std::vector<PgCursor*> cursors_;  // open cursors (at most one reads at a time)
     double clockOffsetSeconds_ = 0;
     int lastChanges_ = 0;
+    std::string unreadDate_;  // see messageOf
     bool explicitTransaction_ = false;
 };
 

@@ -56,6 +56,29 @@ std::string maximumOf(const std::string& message) {
     return message.substr(open + 1, close - open - 1);
 }
 
+bool isNumberType(const std::string& message) {
+    for (const char* type : {"integer", "numeric", "bigint", "smallint", "double precision"})
+        if (message.size() >= std::string_view(type).size() &&
+            message.compare(message.size() - std::string_view(type).size(), std::string::npos, type) == 0)
+            return true;
+    return false;
+}
+
+// "operator does not exist: timestamp without time zone = integer" (or the other way round).
+bool comparesDateWithNumber(const std::string& message) {
+    const auto colon = message.find(": ");
+    if (!startsWith(message, "operator does not exist") || colon == std::string::npos) return false;
+    const std::string operands = message.substr(colon + 2);
+    const std::string date = "timestamp without time zone";
+    for (const char* op : {" = ", " <> ", " < ", " > ", " <= ", " >= "}) {
+        const auto at = operands.find(op);
+        if (at == std::string::npos) continue;
+        const std::string left = operands.substr(0, at), right = operands.substr(at + std::string_view(op).size());
+        return (left == date && isNumberType(right)) || (right == date && isNumberType(left));
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string oracleMessage(const ServerError& e, const std::string& statement) {
@@ -114,6 +137,7 @@ std::string oracleMessage(const ServerError& e, const std::string& statement) {
     if (s == "42883") {
         if (e.message.find("timestamp without time zone + timestamp without time zone") != std::string::npos)
             return "ORA-00975: date + date not allowed";
+        if (comparesDateWithNumber(e.message)) return "ORA-00932: inconsistent datatypes: expected DATE got NUMBER";
         if (e.message.find("operator does not exist") != std::string::npos)
             return "ORA-00932: inconsistent datatypes: " + e.message;
         // "function vx_call() does not exist": the name is Oracle's invalid identifier.
@@ -124,6 +148,8 @@ std::string oracleMessage(const ServerError& e, const std::string& statement) {
         }
         return "ORA-00904: invalid identifier: " + e.message;
     }
+    if (s == "42804" && e.message.find("is of type timestamp") != std::string::npos && isNumberType(e.message))
+        return "ORA-00932: inconsistent datatypes: expected DATE got NUMBER";
     if (s == "42804" || s == "42846" || s == "42725") return "ORA-00932: inconsistent datatypes: " + e.message;
     if (s == "42601" && e.message.find("more expressions than target columns") != std::string::npos)
         return "ORA-00913: too many values";
@@ -158,6 +184,16 @@ std::string oracleMessage(const ServerError& e, const std::string& statement) {
     if (startsWith(s, "08") || startsWith(s, "57P")) return connectionLostMessage(e.message);
     if (s == "53100") return "ORA-01653: unable to extend table: the disk is full";
     return "ORA-00600: internal error code, arguments: [" + s + "], [" + e.message + "]";
+}
+
+std::string unreadDateText(const ServerError& e) {
+    const bool date = e.message.find("type timestamp") != std::string::npos ||
+                      e.message.find("type date") != std::string::npos ||
+                      startsWith(e.message, "date/time field value out of range");
+    if (!date || (e.sqlState != "22007" && e.sqlState != "22008" && e.sqlState != "22P02")) return {};
+    const auto open = e.message.find('"'), close = e.message.rfind('"');
+    if (open == std::string::npos || close <= open) return {};
+    return e.message.substr(open + 1, close - open - 1);
 }
 
 std::string connectionLostMessage(const std::string& reason) {
