@@ -2,6 +2,7 @@
 // screens and routines send them, run on a fresh database with a small fixture.
 #include "db/Fixture.h"
 
+#include "platform/db/postgres/PgConnection.h"
 #include "platform/db/sqlite/Connection.h"
 #include "platform/Exception.h"
 #include "platform/db/sqlite/OracleValues.h"
@@ -720,9 +721,14 @@ TEST(HostileStatements, LongConcatenationsAndManyParametersRun) {
     EXPECT_EQ(rs.rows.at(0)[0].toDouble(), 3001);
     std::string list;
     for (int i = 0; i < 40000; ++i) list += (i ? ", :p" : ":p") + std::to_string(i % 20000);
-    const auto& t = fx.db.sqliteConnection().translation("select count(*) from dual where 1 in (" + list + ")");
-    ASSERT_EQ(t.params.size(), 20000u);
-    EXPECT_EQ(t.params.back(), "p19999");
+    const std::string sql = "select count(*) from dual where 1 in (" + list + ")";
+    // Each engine's translation numbers the parameters by first appearance.
+    const std::vector<std::string>& params =
+        vx::test::TestDatabase::onServer()
+            ? dynamic_cast<vx::db::postgres::PgConnection&>(fx.connection()).translation(sql).params
+            : fx.db.sqliteConnection().translation(sql).params;
+    ASSERT_EQ(params.size(), 20000u);
+    EXPECT_EQ(params.back(), "p19999");
 }
 
 TEST(HostileStatements, CreatingRolesAndRoutinesInsideABlockIsSafe) {

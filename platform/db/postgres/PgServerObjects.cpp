@@ -207,6 +207,21 @@ CREATE OPERATOR vx.|| (LEFTARG = text, RIGHTARG = text, FUNCTION = vx.concat_tex
 CREATE OPERATOR vx.|| (LEFTARG = text, RIGHTARG = anynonarray, FUNCTION = vx.concat_any);
 CREATE OPERATOR vx.|| (LEFTARG = anynonarray, RIGHTARG = text, FUNCTION = vx.concat_any);
 
+-- A CHAR(n) value keeps its blanks in a concatenation, as on Oracle (the
+-- server's own cast to text would drop them; its output form keeps them).
+CREATE FUNCTION vx.concat_char(a text, b bpchar) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT vx.concat_text(a, pg_catalog.concat(b))
+$$;
+CREATE FUNCTION vx.concat_char(a bpchar, b text) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT vx.concat_text(pg_catalog.concat(a), b)
+$$;
+CREATE FUNCTION vx.concat_char(a bpchar, b bpchar) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT vx.concat_text(pg_catalog.concat(a), pg_catalog.concat(b))
+$$;
+CREATE OPERATOR vx.|| (LEFTARG = text, RIGHTARG = bpchar, FUNCTION = vx.concat_char);
+CREATE OPERATOR vx.|| (LEFTARG = bpchar, RIGHTARG = text, FUNCTION = vx.concat_char);
+CREATE OPERATOR vx.|| (LEFTARG = bpchar, RIGHTARG = bpchar, FUNCTION = vx.concat_char);
+
 -- A position or a count as Oracle reads a number: truncated, far values held in range.
 CREATE FUNCTION vx.clamped_integer(n numeric) RETURNS integer LANGUAGE sql IMMUTABLE STRICT AS $$
   SELECT CAST(pg_catalog.trunc(LEAST(GREATEST(n, -2147483647), 2147483647)) AS integer)
