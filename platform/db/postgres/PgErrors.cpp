@@ -131,7 +131,13 @@ std::string oracleMessage(const ServerError& e, const std::string& statement) {
         std::string name = e.message;
         const auto q1 = name.find('"');
         const auto q2 = q1 == std::string::npos ? q1 : name.find('"', q1 + 1);
-        name = q1 == std::string::npos || q2 == std::string::npos ? "?" : upper(name.substr(q1 + 1, q2 - q1 - 1));
+        if (q1 != std::string::npos && q2 != std::string::npos) name = upper(name.substr(q1 + 1, q2 - q1 - 1));
+        else if (startsWith(name, "column ") && name.find(" does not exist") != std::string::npos)
+            name = upper(name.substr(7, name.find(" does not exist") - 7));  // column t.c does not exist
+        else name = "?";
+        // The identity of the rows a ROWNUM limit counts exists for tables only.
+        if (name.size() >= 5 && name.compare(name.size() - 5, 5, ".CTID") == 0)
+            return "ORA-03001: unimplemented feature: ROWNUM in a grouped or ordered query of a view";
         return "ORA-00904: \"" + name + "\": invalid identifier";
     }
     if (s == "42883") {

@@ -305,8 +305,8 @@ void rownumCondition(Nodes& nodes, const RowLimitStyle& style) {
         // picks rows of the tables by their identities, and the query keeps
         // those rows only.
         const std::vector<std::string> tables = tableQualifiers(nodes, from + 1, where);
-        if (tables.empty() || (tables.size() > 1 && !style.beforeOrdering))
-            throw unsupported("ROWNUM in a grouped query of several tables");
+        if (tables.size() > 1 && !style.beforeOrdering) throw unsupported("ROWNUM in a grouped query of several tables");
+        if (tables.empty()) throw unsupported("ROWNUM in a grouped or ordered query of an inline view or an ANSI join");
         Nodes identities;
         for (const std::string& table : tables) {
             if (!identities.empty()) append(identities, {Node::op(","), Node::space()});
