@@ -88,12 +88,25 @@ void addOracleColumnNames(Nodes& oracleTree, const RoutineCatalog& routines) {
 }
 
 void rewriteRowLimitsForServer(Nodes& nodes) {
+    // A trailing FOR UPDATE [NOWAIT | WAIT n] is the server's own clause: it
+    // stays after the limit.
+    Nodes forUpdate;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const std::size_t next = nextSignificant(nodes, i + 1);
+        if (nodes[i].isWord("FOR") && next < nodes.size() && nodes[next].isWord("UPDATE")) {
+            forUpdate.push_back(Node::space());
+            forUpdate.insert(forUpdate.end(), nodes.begin() + static_cast<std::ptrdiff_t>(i), nodes.end());
+            nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(i), nodes.end());
+            break;
+        }
+    }
     RowLimitStyle style;
     style.allRows = "ALL";
     style.rowIdentity = rowIdentity;
     style.beforeOrdering = true;
     rewriteRowLimits(nodes, style);
     quoteOffsetColumns(nodes);
+    nodes.insert(nodes.end(), forUpdate.begin(), forUpdate.end());
 }
 
 }  // namespace vx::db::postgres
