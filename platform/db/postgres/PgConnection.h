@@ -108,6 +108,11 @@ private:
     // `message`, or Oracle's own error for the noted date text read through the
     // session's date format (once the failed statement has been undone).
     std::string explainUnreadDate(const std::string& message);
+    // `message`, or ORA-12899 naming the column of `s` whose value was too long
+    // for the maximum the server named, and the value's length.
+    std::string explainTooLong(const PgStatement& s, const std::vector<Variant>& values, const std::string& message);
+    // Runs a query that explains a failure (see the definition); null when it cannot run.
+    pg_result* explain(const std::string& sql, const std::vector<Variant>& values);
     [[noreturn]] void failConnection();
     void sendQuery(const std::string& sql, const std::vector<Variant>& values);
     void releaseSavepoint(bool ok);
@@ -121,6 +126,7 @@ private:
     double clockOffsetSeconds_ = 0;
     int lastChanges_ = 0;
     std::string unreadDate_;  // see messageOf
+    int tooLongFor_ = 0;      // see messageOf
     bool explicitTransaction_ = false;
 };
 

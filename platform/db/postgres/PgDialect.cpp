@@ -487,6 +487,12 @@ private:
         s.kind = kind;
         s.sql = serialize(nodes);
         s.params = params_.names();
+        if (kind == PgStatement::Kind::Command && !ddl) {
+            StoredValues stored = storedValuesOf(nodes);
+            s.targetSchema = std::move(stored.schema);
+            s.targetTable = std::move(stored.table);
+            s.storedLengths = std::move(stored.lengthsQuery);
+        }
         return s;
     }
 

@@ -202,6 +202,15 @@ std::string unreadDateText(const ServerError& e) {
     return e.message.substr(open + 1, close - open - 1);
 }
 
+int tooLongMaximum(const ServerError& e) {
+    if (e.sqlState != "22001") return 0;
+    const std::string maximum = maximumOf(e.message);
+    return !maximum.empty() && std::all_of(maximum.begin(), maximum.end(), [](unsigned char c) { return std::isdigit(c); }) &&
+                   maximum.size() < 9
+               ? std::stoi(maximum)
+               : 0;
+}
+
 std::string connectionLostMessage(const std::string& reason) {
     std::string r = reason;
     while (!r.empty() && std::isspace(static_cast<unsigned char>(r.back()))) r.pop_back();

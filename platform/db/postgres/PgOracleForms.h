@@ -29,4 +29,16 @@ void addOracleColumnNames(sqlite::rewrite::Nodes& oracleTree, const RoutineCatal
 // condition that has no Oracle answer here).
 void rewriteRowLimitsForServer(sqlite::rewrite::Nodes& nodes);
 
+// What an INSERT ... VALUES or UPDATE ... SET stores, for the ORA-12899 text
+// of a value too long for its column: the target table, and a query giving
+// one row (column name in the server's case, length in characters) per
+// stored text value (an UPDATE: per row it changes), with the statement's
+// own parameters. Empty for any other statement, and where a value cannot
+// be evaluated twice (a sequence's NEXTVAL).
+struct StoredValues {
+    std::string schema, table;  // the server's names
+    std::string lengthsQuery;
+};
+StoredValues storedValuesOf(const sqlite::rewrite::Nodes& translated);
+
 }  // namespace vx::db::postgres
