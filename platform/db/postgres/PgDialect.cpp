@@ -1,6 +1,8 @@
 #include "platform/db/postgres/PgDialect.h"
 
 #include "platform/db/postgres/PgOracleForms.h"
+#include "platform/db/postgres/PgRegexCalls.h"
+
 #include "platform/db/sqlite/OracleRewriteErrors.h"
 #include "platform/db/sqlite/OracleSqlTree.h"
 #include "platform/db/sqlite/OracleStatementSplitter.h"
@@ -55,7 +57,7 @@ const std::unordered_map<std::string, std::string>& serverTypes() {
 const std::set<std::string>& textFunctions() {
     static const std::set<std::string> names = {"TRIM",  "LTRIM", "RTRIM",     "SUBSTR",  "REPLACE",
                                                 "LPAD",  "RPAD",  "TRANSLATE", "INITCAP", "UPPER",
-                                                "LOWER", "CONCAT", "REGEXP_REPLACE", "REGEXP_SUBSTR"};
+                                                "LOWER", "CONCAT"};
     return names;
 }
 
@@ -278,6 +280,14 @@ private:
             out.push_back(Node::word("vx.to_char"));
             out.push_back(Node::group(rewrite(in[next].children)));
             return next;
+        } else if (isRegexpFunction(upper) && followedByGroup) {
+            std::vector<Nodes> args = splitArguments(in[next].children);
+            for (Nodes& a : args) a = rewrite(a);
+            out.push_back(serverRegexpCall(upper, std::move(args)));
+            return next;
+        } else if (upper == "LISTAGG" && followedByGroup) {
+            return serverListagg(
+                in, last, [this](const Nodes& n) { return rewrite(n); }, splitArguments, out);
         } else if (textFunctions().count(upper) && followedByGroup) {
             // Oracle has no empty text: a function that gives one gives null.
             Nodes args = rewrite(in[next].children);

@@ -569,6 +569,8 @@ int Connection::changes() const { return lastChanges_; }
 
 void Connection::run(const Translation& t, const std::vector<Variant>& values, RowSink* sink) {
     if (t.kind != Translation::Kind::Query) completeCursors();
+    if (t.kind == Translation::Kind::Dml || t.kind == Translation::Kind::Block || t.kind == Translation::Kind::Call)
+        freshSnapshotBeforeFirstWrite();
     switch (t.kind) {
     case Translation::Kind::Block: runBlock(t, values); return;
     case Translation::Kind::Assign:
@@ -656,6 +658,11 @@ bool handles(const Translation::Handler& h, int code) {
 }  // namespace
 
 void Connection::runBlock(const Translation& block, const std::vector<Variant>& values) {
+    struct Depth {
+        int& n;
+        explicit Depth(int& depth) : n(++depth) {}
+        ~Depth() { --n; }
+    } depth{blockDepth_};
     BlockRun r;
     const std::string savepoint = "VX_BLOCK_" + std::to_string(callDepth_);
     r.open = "SAVEPOINT " + savepoint;
@@ -1051,6 +1058,21 @@ int Cursor::readRest() {
 }
 
 bool Connection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+// Oracle's statements read what was committed before each of them began;
+// SQLite keeps one snapshot for the whole transaction and refuses a write on a
+// snapshot another session's commit has left behind (at once, without the busy
+// wait: ORA-00054 although no row is locked). A transaction that has only read
+// so far takes a fresh snapshot before its first write, which then waits for
+// the other writer as on the server. Not when it holds row locks: what a
+// SELECT ... FOR UPDATE read must stay what its writes are checked against
+// (a stale one is refused, never overwritten), nor inside a block or routine.
+void Connection::freshSnapshotBeforeFirstWrite() {
+    if (callDepth_ > 0 || blockDepth_ > 0 || !inTransaction() || rowLocks_->held() > 0) return;
+    if (sqlite3_txn_state(db_, nullptr) != SQLITE_TXN_READ) return;
+    execRaw(db_, "COMMIT");
+    execRaw(db_, "BEGIN");
+}
 
 void Connection::startTransaction() {
     if (inTransaction()) throw EDatabaseError("Transaction already in progress");

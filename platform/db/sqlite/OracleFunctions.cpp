@@ -4,6 +4,9 @@
 #include "platform/db/Variant.h"
 #include "platform/db/sqlite/Connection.h"
 #include "platform/db/sqlite/OracleValues.h"
+#include "platform/db/sqlite/ListaggAggregate.h"
+#include "platform/db/sqlite/OracleRegexFunctions.h"
+#include "platform/db/sqlite/SqlFunctionSupport.h"
 
 #include <QDate>
 #include <QString>
@@ -72,27 +75,6 @@ void resultVariant(sqlite3_context* ctx, const Variant& v) {
         sqlite3_result_blob(ctx, v.bytes().data.data(), static_cast<int>(v.bytes().data.size()), SQLITE_TRANSIENT);
         break;
     }
-}
-
-// Runs `body`, turning exceptions into SQL errors (they must not unwind through SQLite).
-template <typename F>
-void guarded(sqlite3_context* ctx, F&& body) {
-    try {
-        body();
-    } catch (const std::bad_alloc&) {
-        sqlite3_result_error_nomem(ctx);
-    } catch (const std::exception& e) {
-        resultError(ctx, e.what());
-    } catch (...) {
-        resultError(ctx, "ORA-00600: internal error code, arguments: [unexpected failure]");
-    }
-}
-
-// Every function registered on the handle runs inside `guarded`: nothing may
-// unwind through SQLite's C frames.
-template <void (*F)(sqlite3_context*, int, sqlite3_value**)>
-void safe(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    guarded(ctx, [&] { F(ctx, argc, argv); });
 }
 
 [[noreturn]] void raise(const std::string& message) { throw EDatabaseError(message); }
@@ -1220,6 +1202,12 @@ void registerOracleFunctions(sqlite3* db, Connection* c) {
     sqlite3_create_window_function(db, "SUM", 1, aggregate, nullptr, sumStep, sumValue, sumValue, sumInverse, nullptr);
     sqlite3_create_function_v2(db, "VX_ONE_ROW", 1, aggregate, nullptr, nullptr, oneRowStep, oneRowFinal, nullptr);
     sqlite3_create_window_function(db, "AVG", 1, aggregate, nullptr, sumStep, avgValue, avgValue, sumInverse, nullptr);
+    registerOracleRegexFunctions(db, c);
+    registerListaggAggregate(db, c);
 }
+
+std::string implicitTextArgument(sqlite3_context* ctx, sqlite3_value* v) { return implicitText(ctx, v); }
+
+double numberArgument(sqlite3_context* ctx, sqlite3_value* v) { return numberArg(ctx, v); }
 
 }  // namespace vx::db::sqlite
