@@ -342,6 +342,8 @@ struct ErrorCase {
     const char* name;
     const char* sql;
     const char* message;
+    // The server names the violated constraint, as Oracle does; the embedded file cannot.
+    const char* messageOnServer = nullptr;
 };
 
 void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.sql; }
@@ -354,7 +356,9 @@ TEST_P(ServerErrors, ComeBackAsOracleMessages) {
         fx.connection().execute(GetParam().sql);
         FAIL() << "no error for " << GetParam().sql;
     } catch (const vx::EDatabaseError& e) {
-        EXPECT_EQ(e.message().toStdString(), GetParam().message);
+        const ErrorCase& c = GetParam();
+        EXPECT_EQ(e.message().toStdString(),
+                  vx::test::TestDatabase::onServer() && c.messageOnServer ? c.messageOnServer : c.message);
     }
 }
 
@@ -368,9 +372,13 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"parent_missing",
                   "insert into vorex_ven.equipe_venda_membro (id_equipe_venda_membro, id_equipe_venda, "
                   "codigo_representante) values (9, 99, 10)",
-                  "ORA-02291: integrity constraint violated - parent key not found"},
+                  "ORA-02291: integrity constraint violated - parent key not found",
+                  "ORA-02291: integrity constraint (VOREX_VEN.EQUIPE_VENDA_MEMBRO_ID_EQUIPE_VENDA_FKEY) violated - parent key "
+                  "not found"},
         ErrorCase{"child_found", "delete vorex_ven.equipe_venda where id_equipe_venda = 1",
-                  "ORA-02292: integrity constraint violated - child record found"},
+                  "ORA-02292: integrity constraint violated - child record found",
+                  "ORA-02292: integrity constraint (VOREX_VEN.EQUIPE_VENDA_MEMBRO_ID_EQUIPE_VENDA_FKEY) violated - child record "
+                  "found"},
         ErrorCase{"no_table", "select * from vorex_ven.nao_existe", "ORA-00942: table or view does not exist"},
         ErrorCase{"no_column", "select nao_existe from dual", "ORA-00904: \"NAO_EXISTE\": invalid identifier"},
         ErrorCase{"no_sequence", "select vorex_ven.sq_nao_existe.nextval from dual", "ORA-02289: sequence does not exist"},

@@ -99,11 +99,11 @@ std::string oracleMessage(const ServerError& e, const std::string& statement) {
         return "ORA-01400: cannot insert NULL into (" + target + ")";
     }
     if (s == "23503") {
+        const std::string name = owner(e) + upper(e.constraint);
         // The server says which side failed: a parent still referenced, or a missing parent.
-        // The texts are the embedded engine's, which knows no constraint names.
         if (e.message.find("update or delete on table") != std::string::npos)
-            return "ORA-02292: integrity constraint violated - child record found";
-        return "ORA-02291: integrity constraint violated - parent key not found";
+            return "ORA-02292: integrity constraint (" + name + ") violated - child record found";
+        return "ORA-02291: integrity constraint (" + name + ") violated - parent key not found";
     }
     if (s == "23514") return "ORA-02290: check constraint (" + owner(e) + upper(e.constraint) + ") violated";
     if (s == "22001") return "ORA-12899: value too large for column (maximum: " + maximumOf(e.message) + ")";
