@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/db/postgres/PgFormatModels.h"
+#include "platform/db/postgres/PgOracleForms.h"
 #include "platform/db/postgres/PgRegexCalls.h"
 #include "platform/db/sqlite/OracleFormatModels.h"
 #include "platform/db/sqlite/OracleRewriteErrors.h"
@@ -294,7 +295,9 @@ private:
             out.push_back(Node::word("vx.systimestamp()"));
         } else if (upper == "USER" && !followedByGroup) {
             out.push_back(Node::word("vx.ora_user()"));
-        } else if (upper == "ROWNUM" || upper == "ROWID" || upper == "LEVEL" || upper == "CONNECT") {
+        } else if (upper == "ROWNUM") {
+            out.push_back(Node::word(upper));  // see rewriteRowLimitsForServer
+        } else if (upper == "ROWID" || upper == "LEVEL" || upper == "CONNECT") {
             throw unsupported(upper + " on the database server");
         } else if (upper == "DECODE" && followedByGroup) {
             out.push_back(decode(in[next]));
@@ -332,8 +335,10 @@ private:
             Nodes args = rewrite(in[next].children);
             if (upper == "REPLACE" && splitArguments(in[next].children).size() == 2)
                 append(args, {Node::op(","), Node::space(), Node::leaf(NodeKind::String, "''")});
+            // Positions and lengths as Oracle reads them (see vx.substr and vx.lpad).
+            const bool counted = upper == "SUBSTR" || upper == "LPAD" || upper == "RPAD";
             out.push_back(Node::word("nullif"));
-            out.push_back(Node::group({Node::word(lowerAscii(upper)), Node::group(std::move(args)), Node::op(","),
+            out.push_back(Node::group({Node::word((counted ? "vx." : "") + lowerAscii(upper)), Node::group(std::move(args)), Node::op(","),
                                        Node::space(), Node::leaf(NodeKind::String, "''")}));
             return next;
         } else if (upper == "NVL2" && followedByGroup) {
@@ -490,7 +495,7 @@ std::string unquoted(const Token& t) {
 
 class Translator {
 public:
-    explicit Translator(const RoutineCatalog& routines) : routines_(routines) {}
+    Translator(const RoutineCatalog& routines, std::string_view text) : routines_(routines), text_(text) {}
 
     PgStatement statement(TokenSpan tokens) {
         const Cursor head(tokens);
@@ -551,7 +556,11 @@ private:
 
     PgStatement sql(PgStatement::Kind kind, TokenSpan tokens, bool ddl) {
         ExpressionTranslator expressions(routines_, params_, ddl);
-        Nodes nodes = expressions.rewrite(buildTree(tokens));
+        Nodes tree = buildTree(tokens);
+        checkOracleForms(tree);
+        if (kind == PgStatement::Kind::Query) addOracleColumnNames(tree, routines_);
+        Nodes nodes = expressions.rewrite(tree);
+        rewriteRowLimitsForServer(nodes);
         rewriteOuterJoins(nodes);
         int inlineViews = 0;
         shapeFromLists(nodes, inlineViews);
@@ -559,6 +568,12 @@ private:
         s.kind = kind;
         s.sql = serialize(nodes);
         s.params = params_.names();
+        if (kind == PgStatement::Kind::Command && !ddl) {
+            StoredValues stored = storedValuesOf(nodes);
+            s.targetSchema = std::move(stored.schema);
+            s.targetTable = std::move(stored.table);
+            s.storedLengths = std::move(stored.lengthsQuery);
+        }
         return s;
     }
 
@@ -598,7 +613,14 @@ private:
     // BEGIN stmt; ... END; : calls, DML, COMMIT, ROLLBACK, NULL and nested blocks.
     PgStatement block(TokenSpan tokens) {
         Cursor c(tokens);
-        if (c.peekWord("DECLARE")) throw plsqlUnsupported("DECLARE");
+        if (c.peekWord("DECLARE")) {
+            // What no block runner runs is named as the embedded engine names it.
+            const Token* declared = c.peek(1);
+            for (const std::string_view construct : kPlsqlDeclarationsOutsideSubset)
+                if (declared && declared->isWord(construct))
+                    throw outsidePlsqlSubset(text_, std::string(construct), declared->offset);
+            throw plsqlUnsupported("DECLARE");
+        }
         PgStatement b;
         b.kind = PgStatement::Kind::Block;
         std::size_t pos = blockBody(tokens, 0, b.statements);
@@ -636,8 +658,9 @@ private:
                 if (i < tokens.size() && tokens[i].isOp(";")) i = nextSignificantToken(tokens, i + 1);
                 continue;
             }
-            for (const std::string_view word : {"DECLARE", "EXCEPTION", "IF", "LOOP", "FOR", "WHILE", "CASE", "RAISE",
-                                                "RETURN", "EXECUTE", "OPEN", "FETCH", "CLOSE", "GOTO", "EXIT"}) {
+            for (const std::string_view construct : kPlsqlStatementsOutsideSubset)
+                if (t.isWord(construct)) throw outsidePlsqlSubset(text_, std::string(construct), t.offset);
+            for (const std::string_view word : {"DECLARE", "EXCEPTION", "IF", "RAISE", "RETURN"}) {
                 if (t.isWord(word)) throw plsqlUnsupported(word);
             }
             // One statement: up to the next ";" outside parentheses.
@@ -684,6 +707,7 @@ private:
     }
 
     const RoutineCatalog& routines_;
+    std::string_view text_;
     Numbering params_;
     std::size_t blockDepth_ = 0;
 };
@@ -694,7 +718,7 @@ PgStatement translateToPostgres(const std::string& oracleText, const RoutineCata
     // The server reads a text up to its end; a NUL inside could hide what follows from a check.
     if (oracleText.find('\0') != std::string::npos) throw invalidCharacter();
     const std::vector<Token> tokens = tokenize(oracleText, LexMode::Strict);
-    Translator translator(routines);
+    Translator translator(routines, oracleText);
     PgStatement s = translator.statement(tokens);
     if (s.kind == PgStatement::Kind::Block) {
         // Every statement of a block numbers its parameters as the block does.

@@ -46,7 +46,11 @@ Node quotedText(const std::string& text) {
 }
 
 // DATE 'YYYY-MM-DD': the date in the form a DATE value is held in.
-Node dateLiteral(const std::string& quoted) {
+Node dateLiteral(const std::string& quoted) { return quotedText(dateLiteralValue(quoted)); }
+
+}  // namespace
+
+std::string dateLiteralValue(const std::string& quoted) {
     const std::string inner = quoted.size() >= 2 ? quoted.substr(1, quoted.size() - 2) : std::string();
     const auto digits = [&inner](std::size_t at, std::size_t n) {
         for (std::size_t k = at; k < at + n; ++k) {
@@ -59,10 +63,8 @@ Node dateLiteral(const std::string& quoted) {
     const int month = std::stoi(inner.substr(5, 2)), day = std::stoi(inner.substr(8, 2));
     if (month < 1 || month > 12) throw RewriteError{1843, "ORA-01843: not a valid month"};
     if (day < 1 || day > 31) throw RewriteError{1847, "ORA-01847: day of month must be between 1 and last day of month"};
-    return quotedText(inner + " 00:00:00");
+    return inner + " 00:00:00";
 }
-
-}  // namespace
 
 std::size_t ParameterNumbering::numberOf(std::string_view name) {
     const auto [it, added] = numbers_.try_emplace(toUpperAscii(name), names_.size() + 1);
