@@ -17,12 +17,34 @@ namespace {
 using sqlite::RewriteError;
 using namespace sqlite::rewrite;
 
-// EXTRACT(field FROM d): a DATE has a year, a month and a day only.
+// Whether the source of an EXTRACT is written as a TIMESTAMP: a literal,
+// SYSTIMESTAMP, TO_TIMESTAMP(...) or CAST(... AS TIMESTAMP...). The server
+// keeps DATE and TIMESTAMP columns alike, so only the written form tells.
+bool writtenAsTimestamp(const Nodes& args, std::size_t source) {
+    if (source >= args.size()) return false;
+    const Node& n = args[source];
+    if (n.isWord("SYSTIMESTAMP") || n.isWord("TO_TIMESTAMP")) return true;
+    const std::size_t next = nextSignificant(args, source + 1);
+    if (n.isWord("TIMESTAMP")) return next < args.size() && args[next].kind == NodeKind::String;
+    if (!n.isWord("CAST") || next >= args.size() || args[next].kind != NodeKind::Group) return false;
+    const Nodes& cast = args[next].children;
+    for (std::size_t k = 0; k < cast.size(); ++k)
+        if (cast[k].isWord("AS")) {
+            const std::size_t type = nextSignificant(cast, k + 1);
+            return type < cast.size() && cast[type].isWord("TIMESTAMP");
+        }
+    return false;
+}
+
+// EXTRACT(field FROM d): a DATE has a year, a month and a day only; a
+// TIMESTAMP also its hour, minute and second.
 void checkExtract(const Nodes& args) {
     const std::size_t field = nextSignificant(args, 0);
     const std::size_t from = nextSignificant(args, field + 1);
     if (from >= args.size() || !args[from].isWord("FROM")) return;
     if (args[field].isWord("YEAR") || args[field].isWord("MONTH") || args[field].isWord("DAY")) return;
+    const bool timeField = args[field].isWord("HOUR") || args[field].isWord("MINUTE") || args[field].isWord("SECOND");
+    if (timeField && writtenAsTimestamp(args, nextSignificant(args, from + 1))) return;
     throw RewriteError{30076, "ORA-30076: invalid extract field for extract source"};
 }
 
