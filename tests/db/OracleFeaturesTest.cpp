@@ -133,6 +133,8 @@ std::vector<FeatureCase> rowAndFormCases() {
         {"rownum in the select list numbers the rows",
          {"select rownum, codigo_representante from vorex_fin.representante where tipo_agente in ('G', 'S') order by 2"},
          "1|10;2|11"},
+        {"rownum with an order and for update",
+         {"select codigo_representante from vorex_fin.representante where rownum <= 1 order by 1 for update"}, "10"},
         {"rownum in an OR is refused",
          {"select 1 from vorex_fin.representante where rownum <= 2 or tipo_agente = 'G'"},
          "ORA-03001: unimplemented feature: ROWNUM in a condition with OR"},

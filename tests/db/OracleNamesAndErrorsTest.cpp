@@ -27,6 +27,8 @@ struct RefusedCase {
     const char* message;
     const char* check = nullptr;
     const char* checkValue = nullptr;
+    // The server names the violated constraint, as Oracle does; the embedded file cannot.
+    const char* messageOnServer = nullptr;
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.sql; }
@@ -40,7 +42,8 @@ TEST_P(RefusedLikeTheServer, WithItsMessageAndNothingChanged) {
         fx.connection().execute(c.sql);
         FAIL() << "no error for " << c.sql;
     } catch (const vx::EDatabaseError& e) {
-        EXPECT_EQ(e.message().toStdString(), c.message);
+        EXPECT_EQ(e.message().toStdString(),
+                  vx::test::TestDatabase::onServer() && c.messageOnServer ? c.messageOnServer : c.message);
     }
     if (c.check) {
         const auto rs = fx.connection().execute(c.check);
@@ -51,6 +54,8 @@ TEST_P(RefusedLikeTheServer, WithItsMessageAndNothingChanged) {
 
 const char* kMissing = "ORA-00936: missing expression";
 const char* kSeveralRows = "ORA-01427: single-row subquery returns more than one row";
+const char* kMembersOfTeam =
+    "ORA-02292: integrity constraint (VOREX_VEN.EQUIPE_VENDA_MEMBRO_ID_EQUIPE_VENDA_FKEY) violated - child record found";
 const char* kTeamOne = "select descricao || '/' || id_equipe_venda from vorex_ven.equipe_venda where codigo_equipe_venda = 100";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,17 +99,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "ORA-01719: outer join operator (+) not allowed in operand of OR or IN"},
         RefusedCase{"updating a parent key that has children",
                     "update vorex_ven.equipe_venda set id_equipe_venda = 9 where id_equipe_venda = 1",
-                    "ORA-02292: integrity constraint violated - child record found", kTeamOne, "EQUIPE SUL/1"},
+                    "ORA-02292: integrity constraint violated - child record found", kTeamOne, "EQUIPE SUL/1", kMembersOfTeam},
         RefusedCase{"updating a parent key with the other columns",
                     "update vorex_ven.equipe_venda set id_equipe_venda = 9, codigo_equipe_venda = 900, descricao = 'X' "
                     "where id_equipe_venda = 1",
-                    "ORA-02292: integrity constraint violated - child record found", kTeamOne, "EQUIPE SUL/1"},
+                    "ORA-02292: integrity constraint violated - child record found", kTeamOne, "EQUIPE SUL/1", kMembersOfTeam},
         RefusedCase{"updating a reference to a missing parent",
                     "update vorex_ven.equipe_venda set id_grupo_regiao_venda = 99 where id_equipe_venda = 1",
-                    "ORA-02291: integrity constraint violated - parent key not found", kTeamOne, "EQUIPE SUL/1"},
+                    "ORA-02291: integrity constraint violated - parent key not found", kTeamOne, "EQUIPE SUL/1",
+                    "ORA-02291: integrity constraint (VOREX_VEN.EQUIPE_VENDA_ID_GRUPO_REGIAO_VENDA_FKEY) violated - parent key "
+                    "not found"},
         RefusedCase{"moving a member to a missing team",
                     "update vorex_ven.equipe_venda_membro set id_equipe_venda = 99 where id_equipe_venda_membro = 101",
-                    "ORA-02291: integrity constraint violated - parent key not found"}),
+                    "ORA-02291: integrity constraint violated - parent key not found", nullptr, nullptr,
+                    "ORA-02291: integrity constraint (VOREX_VEN.EQUIPE_VENDA_MEMBRO_ID_EQUIPE_VENDA_FKEY) violated - parent key "
+                    "not found"}),
     caseName<RefusedCase>);
 
 // A query, its column names as the dataset shows them, and its rows (fields

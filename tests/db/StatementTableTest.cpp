@@ -2,6 +2,7 @@
 // screens and routines send them, run on a fresh database with a small fixture.
 #include "db/Fixture.h"
 
+#include "platform/db/postgres/PgConnection.h"
 #include "platform/db/sqlite/Connection.h"
 #include "platform/Exception.h"
 #include "platform/db/sqlite/OracleValues.h"
@@ -341,6 +342,8 @@ struct ErrorCase {
     const char* name;
     const char* sql;
     const char* message;
+    // The server names the violated constraint, as Oracle does; the embedded file cannot.
+    const char* messageOnServer = nullptr;
 };
 
 void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.sql; }
@@ -353,7 +356,9 @@ TEST_P(ServerErrors, ComeBackAsOracleMessages) {
         fx.connection().execute(GetParam().sql);
         FAIL() << "no error for " << GetParam().sql;
     } catch (const vx::EDatabaseError& e) {
-        EXPECT_EQ(e.message().toStdString(), GetParam().message);
+        const ErrorCase& c = GetParam();
+        EXPECT_EQ(e.message().toStdString(),
+                  vx::test::TestDatabase::onServer() && c.messageOnServer ? c.messageOnServer : c.message);
     }
 }
 
@@ -367,9 +372,13 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"parent_missing",
                   "insert into vorex_ven.equipe_venda_membro (id_equipe_venda_membro, id_equipe_venda, "
                   "codigo_representante) values (9, 99, 10)",
-                  "ORA-02291: integrity constraint violated - parent key not found"},
+                  "ORA-02291: integrity constraint violated - parent key not found",
+                  "ORA-02291: integrity constraint (VOREX_VEN.EQUIPE_VENDA_MEMBRO_ID_EQUIPE_VENDA_FKEY) violated - parent key "
+                  "not found"},
         ErrorCase{"child_found", "delete vorex_ven.equipe_venda where id_equipe_venda = 1",
-                  "ORA-02292: integrity constraint violated - child record found"},
+                  "ORA-02292: integrity constraint violated - child record found",
+                  "ORA-02292: integrity constraint (VOREX_VEN.EQUIPE_VENDA_MEMBRO_ID_EQUIPE_VENDA_FKEY) violated - child record "
+                  "found"},
         ErrorCase{"no_table", "select * from vorex_ven.nao_existe", "ORA-00942: table or view does not exist"},
         ErrorCase{"no_column", "select nao_existe from dual", "ORA-00904: \"NAO_EXISTE\": invalid identifier"},
         ErrorCase{"no_sequence", "select vorex_ven.sq_nao_existe.nextval from dual", "ORA-02289: sequence does not exist"},
@@ -422,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "values (8, 800, 'ÇÇÇÇÇÇÇÇÇÇÇÇÇÇÇÇÇÇÇÇÇ')",
                   "ORA-12899: value too large for column \"VOREX_VEN\".\"EQUIPE_VENDA\".\"AGENDA_CARREGAMENTO\" "
                   "(actual: 21, maximum: 20)"},
-        ErrorCase{"unknown_format_element", "select to_char(sysdate, 'DD/XX/YYYY') from dual",
+        ErrorCase{"unknown_format_element", "select to_char(sysdate, 'DD/ZZ/YYYY') from dual",
                   "ORA-01821: date format not recognized"},
         ErrorCase{"bad_date_literal", "select date '2024-13-01' from dual", "ORA-01843: not a valid month"},
         // Hostile statements: refused with their Oracle error, nothing touched.
@@ -496,7 +505,8 @@ TEST(Functions, OracleScalarsBehaveAsOnTheServer) {
     EXPECT_EQ(row[5].toUtf8(), "nulo");
     EXPECT_EQ(toDbText(row[6].toDateTime()), "2024-03-05 00:00:00");
     EXPECT_EQ(row[7].toUtf8(), "05/03/2024");
-    EXPECT_EQ(toDbText(row[8].toDateTime()), "2024-03-05 00:00:00");
+    // YYYY takes the year as written: two digits are the year 24, not 2024.
+    EXPECT_EQ(toDbText(row[8].toDateTime()), "0024-03-05 00:00:00");
     // LIKE is case-sensitive, as on the server.
     EXPECT_EQ(fx.scalar("select count(*) from vorex.usuario where nome like 'usuário%'"), 0);
     // DECODE evaluates only the branch it takes.
@@ -720,9 +730,14 @@ TEST(HostileStatements, LongConcatenationsAndManyParametersRun) {
     EXPECT_EQ(rs.rows.at(0)[0].toDouble(), 3001);
     std::string list;
     for (int i = 0; i < 40000; ++i) list += (i ? ", :p" : ":p") + std::to_string(i % 20000);
-    const auto& t = fx.db.sqliteConnection().translation("select count(*) from dual where 1 in (" + list + ")");
-    ASSERT_EQ(t.params.size(), 20000u);
-    EXPECT_EQ(t.params.back(), "p19999");
+    const std::string sql = "select count(*) from dual where 1 in (" + list + ")";
+    // Each engine's translation numbers the parameters by first appearance.
+    const std::vector<std::string>& params =
+        vx::test::TestDatabase::onServer()
+            ? dynamic_cast<vx::db::postgres::PgConnection&>(fx.connection()).translation(sql).params
+            : fx.db.sqliteConnection().translation(sql).params;
+    ASSERT_EQ(params.size(), 20000u);
+    EXPECT_EQ(params.back(), "p19999");
 }
 
 TEST(HostileStatements, CreatingRolesAndRoutinesInsideABlockIsSafe) {

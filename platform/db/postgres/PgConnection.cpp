@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <limits>
 #include <thread>
+#include <utility>
 
 namespace vx::db::postgres {
 
@@ -259,7 +260,7 @@ public:
         if (!pendingError_.empty()) {
             std::string failure = std::move(pendingError_);
             pendingError_.clear();
-            throw EDatabaseError(failure);
+            throw EDatabaseError(reading_ ? failure : conn_->explainUnreadDate(failure));
         }
     }
 
@@ -312,7 +313,7 @@ private:
             if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && pendingError_.empty()) {
                 pendingError_ = PQstatus(conn_->conn_) == CONNECTION_BAD
                                     ? connectionLostMessage(PQerrorMessage(conn_->conn_))
-                                    : oracleMessage(serverError(r.get()), sql_);
+                                    : conn_->messageOf(r.get(), sql_);
             }
         }
     }
@@ -485,7 +486,61 @@ std::string PgConnection::scalarText(const std::string& sql, const std::vector<s
 void PgConnection::fail(PGresult* result, const std::string& sql) {
     if (PQstatus(conn_) == CONNECTION_BAD) failConnection();
     if (!result) throw EDatabaseError(connectionLostMessage(PQerrorMessage(conn_)));
-    throw EDatabaseError(oracleMessage(serverError(result), sql));
+    throw EDatabaseError(messageOf(result, sql));
+}
+
+std::string PgConnection::messageOf(PGresult* result, const std::string& sql) {
+    const ServerError error = serverError(result);
+    unreadDate_ = unreadDateText(error);
+    tooLongFor_ = tooLongMaximum(error);
+    return oracleMessage(error, sql);
+}
+
+// A query that explains a failure, once the failed statement has been undone:
+// it changes nothing, and its own failure leaves the session's transaction as it was.
+PGresult* PgConnection::explain(const std::string& sql, const std::vector<Variant>& values) {
+    if (PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) == PQTRANS_INERROR) return nullptr;
+    const bool inside = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+    if (inside) exec("SAVEPOINT vx_explain");
+    ServerParams p(values);
+    p.typeTexts();
+    PGresult* r = PQexecParams(conn_, sql.c_str(), p.count(), p.types(), p.values(), p.lengths(), p.formats(), 0);
+    const bool failed = PQresultStatus(r) != PGRES_TUPLES_OK;
+    if (inside) exec(failed ? "ROLLBACK TO SAVEPOINT vx_explain; RELEASE SAVEPOINT vx_explain" : "RELEASE SAVEPOINT vx_explain");
+    return r;
+}
+
+std::string PgConnection::explainUnreadDate(const std::string& message) {
+    const std::string text = std::exchange(unreadDate_, {});
+    if (text.empty()) return message;
+    // The session's own format says why the text is no date; a text it reads
+    // keeps the server's answer.
+    const ResultPtr r(explain("SELECT vx.to_date($1)", {Variant(text)}));
+    const std::string own = r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR ? oracleMessage(serverError(r.get()), "SELECT")
+                                                                             : std::string();
+    return own.rfind("ORA-", 0) == 0 && own.rfind("ORA-00600", 0) != 0 ? own : message;
+}
+
+std::string PgConnection::explainTooLong(const PgStatement& s, const std::vector<Variant>& values,
+                                         const std::string& message) {
+    const int maximum = std::exchange(tooLongFor_, 0);
+    if (maximum <= 0 || s.storedLengths.empty()) return message;
+    const auto literal = [](const std::string& text) {
+        std::string out = "'";
+        for (const char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+        return out + "'";
+    };
+    // The value longer than the maximum the server named, of a column of that maximum.
+    const std::string sql = "SELECT v.c, v.n FROM (" + s.storedLengths + ") v(c, n) WHERE v.n > " +
+                            std::to_string(maximum) +
+                            " AND v.c IN (SELECT CAST(column_name AS text) FROM information_schema.columns WHERE "
+                            "table_schema = " + literal(s.targetSchema) + " AND table_name = " + literal(s.targetTable) +
+                            " AND character_maximum_length = " + std::to_string(maximum) + ") ORDER BY v.n DESC LIMIT 1";
+    const ResultPtr r(explain(sql, values));
+    if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1) return message;
+    return "ORA-12899: value too large for column \"" + upperName(s.targetSchema) + "\".\"" + upperName(s.targetTable) +
+           "\".\"" + upperName(PQgetvalue(r.get(), 0, 0)) + "\" (actual: " + PQgetvalue(r.get(), 0, 1) +
+           ", maximum: " + std::to_string(maximum) + ")";
 }
 
 void PgConnection::failConnection() {
@@ -577,6 +632,10 @@ void PgConnection::runStatement(const PgStatement& s, const std::vector<Variant>
         if (explicitTransaction_) exec("SAVEPOINT vx_statement");
         try {
             runCommand(s.sql, values, sink, explicitTransaction_ ? "vx_statement" : nullptr);
+        } catch (const EDatabaseError& e) {
+            releaseSavepoint(false);
+            if (unreadDate_.empty() && tooLongFor_ == 0) throw;
+            throw EDatabaseError(explainTooLong(s, values, explainUnreadDate(e.message().toStdString())));
         } catch (...) {
             releaseSavepoint(false);
             throw;
@@ -633,6 +692,13 @@ void PgConnection::runBlock(const PgStatement& b, const std::vector<Variant>& va
     const bool nested = explicitTransaction_;
     exec(nested ? "SAVEPOINT vx_block" : "BEGIN");
     bool open = true;
+    const auto undo = [&] {
+        if (open && PQstatus(conn_) == CONNECTION_OK) {
+            ResultPtr r(PQexec(conn_, explicitTransaction_ && nested ? "ROLLBACK TO SAVEPOINT vx_block; RELEASE SAVEPOINT vx_block"
+                                                                     : "ROLLBACK"));
+            if (PQstatus(conn_) == CONNECTION_BAD) forgetSession();
+        }
+    };
     try {
         for (const PgStatement& s : b.statements) {
             if (s.kind == PgStatement::Kind::Commit || s.kind == PgStatement::Kind::Rollback) {
@@ -648,12 +714,12 @@ void PgConnection::runBlock(const PgStatement& b, const std::vector<Variant>& va
             runCommand(s.sql, values, nullptr, retry ? "vx_block_statement" : nullptr);
             if (retry) exec("RELEASE SAVEPOINT vx_block_statement");
         }
+    } catch (const EDatabaseError& e) {
+        undo();
+        if (unreadDate_.empty()) throw;
+        throw EDatabaseError(explainUnreadDate(e.message().toStdString()));
     } catch (...) {
-        if (open && PQstatus(conn_) == CONNECTION_OK) {
-            ResultPtr r(PQexec(conn_, explicitTransaction_ && nested ? "ROLLBACK TO SAVEPOINT vx_block; RELEASE SAVEPOINT vx_block"
-                                                                     : "ROLLBACK"));
-            if (PQstatus(conn_) == CONNECTION_BAD) forgetSession();
-        }
+        undo();
         throw;
     }
     open = false;

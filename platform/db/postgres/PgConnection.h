@@ -106,6 +106,16 @@ private:
     void exec(const std::string& sql);
     std::string scalarText(const std::string& sql, const std::vector<std::string>& params = {});
     [[noreturn]] void fail(pg_result* result, const std::string& sql);
+    // The ORA- text of a failed result; notes a text the server could not read as a date.
+    std::string messageOf(pg_result* result, const std::string& sql);
+    // `message`, or Oracle's own error for the noted date text read through the
+    // session's date format (once the failed statement has been undone).
+    std::string explainUnreadDate(const std::string& message);
+    // `message`, or ORA-12899 naming the column of `s` whose value was too long
+    // for the maximum the server named, and the value's length.
+    std::string explainTooLong(const PgStatement& s, const std::vector<Variant>& values, const std::string& message);
+    // Runs a query that explains a failure (see the definition); null when it cannot run.
+    pg_result* explain(const std::string& sql, const std::vector<Variant>& values);
     // The connection is lost: the open cursors and the transaction are the server's no more.
     void forgetSession();
     [[noreturn]] void failConnection();
@@ -120,6 +130,8 @@ private:
     std::vector<PgCursor*> cursors_;  // open cursors (at most one reads at a time)
     double clockOffsetSeconds_ = 0;
     int lastChanges_ = 0;
+    std::string unreadDate_;  // see messageOf
+    int tooLongFor_ = 0;      // see messageOf
     bool explicitTransaction_ = false;
 };
 

@@ -1,7 +1,10 @@
 #include "platform/db/postgres/PgDialect.h"
 
+#include "platform/Exception.h"
+#include "platform/db/postgres/PgFormatModels.h"
+#include "platform/db/postgres/PgOracleForms.h"
 #include "platform/db/postgres/PgRegexCalls.h"
-
+#include "platform/db/sqlite/OracleFormatModels.h"
 #include "platform/db/sqlite/OracleRewriteErrors.h"
 #include "platform/db/sqlite/OracleSqlTree.h"
 #include "platform/db/sqlite/OracleStatementSplitter.h"
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -46,6 +50,7 @@ RewriteError plsqlUnsupported(std::string_view word) {
 const std::unordered_map<std::string, std::string>& serverTypes() {
     static const std::unordered_map<std::string, std::string> types = {
         {"NUMBER", "numeric"},  {"VARCHAR2", "varchar"}, {"NVARCHAR2", "varchar"}, {"DATE", "timestamp(0)"},
+        {"TIMESTAMP", "timestamp"},
         {"CLOB", "text"},       {"NCLOB", "text"},       {"BLOB", "bytea"},        {"RAW", "bytea"},
         {"LONG", "text"},       {"BINARY_DOUBLE", "float8"},                      {"BINARY_FLOAT", "float4"},
     };
@@ -92,6 +97,37 @@ std::vector<Nodes> splitArguments(const Nodes& children) {
 }
 
 void append(Nodes& out, const Nodes& more) { out.insert(out.end(), more.begin(), more.end()); }
+
+// The text of an argument that is one string literal (quotes undone); null otherwise.
+std::optional<std::string> literalText(const Nodes& argument) {
+    const std::size_t at = nextSignificant(argument, 0);
+    if (at >= argument.size() || argument[at].kind != NodeKind::String || nextSignificant(argument, at + 1) < argument.size())
+        return std::nullopt;
+    const std::string& q = argument[at].text;
+    std::string out;
+    for (std::size_t i = 1; i + 1 < q.size(); ++i) {
+        out += q[i];
+        if (q[i] == '\'' && q[i + 1] == '\'') ++i;
+    }
+    return out;
+}
+
+bool isNullArgument(const Nodes& argument) {
+    const std::size_t at = nextSignificant(argument, 0);
+    if (at >= argument.size() || nextSignificant(argument, at + 1) < argument.size()) return false;
+    return argument[at].isWord("NULL") || (argument[at].kind == NodeKind::String && argument[at].text == "''");
+}
+
+// An error of the dialect's model code as the rewrite's own error.
+template <typename F>
+std::string readNow(F&& f) {
+    try {
+        return f();
+    } catch (const EDatabaseError& e) {
+        const std::string m = e.message().toStdString();
+        throw RewriteError{std::atoi(m.c_str() + 4), m};
+    }
+}
 
 // Words after which an inline view of a FROM list already has its alias or has none.
 bool endsFromItem(const Node& n) {
@@ -259,7 +295,9 @@ private:
             out.push_back(Node::word("vx.systimestamp()"));
         } else if (upper == "USER" && !followedByGroup) {
             out.push_back(Node::word("vx.ora_user()"));
-        } else if (upper == "ROWNUM" || upper == "ROWID" || upper == "LEVEL" || upper == "CONNECT") {
+        } else if (upper == "ROWNUM") {
+            out.push_back(Node::word(upper));  // see rewriteRowLimitsForServer
+        } else if (upper == "ROWID" || upper == "LEVEL" || upper == "CONNECT") {
             throw unsupported(upper + " on the database server");
         } else if (upper == "DECODE" && followedByGroup) {
             out.push_back(decode(in[next]));
@@ -271,6 +309,13 @@ private:
             return next;
         } else if ((upper == "LEAST" || upper == "GREATEST") && followedByGroup) {
             out.push_back(extremum(lowerAscii(upper), in[next]));
+            return next;
+        } else if (const auto model = modelCall(upper, followedByGroup ? &in[next] : nullptr)) {
+            out.push_back(*model);
+            return next;
+        } else if (upper == "TIMESTAMP" && next < in.size() && in[next].kind == NodeKind::String) {
+            const std::string text = *literalText({in[next]});
+            out.push_back(Node::word(readNow([&] { return timestampLiteral(text); })));
             return next;
         } else if (upper == "TO_CHAR" && followedByGroup) {
             // The session's NLS settings decide separators, date format and names.
@@ -290,8 +335,10 @@ private:
             Nodes args = rewrite(in[next].children);
             if (upper == "REPLACE" && splitArguments(in[next].children).size() == 2)
                 append(args, {Node::op(","), Node::space(), Node::leaf(NodeKind::String, "''")});
+            // Positions and lengths as Oracle reads them (see vx.substr and vx.lpad).
+            const bool counted = upper == "SUBSTR" || upper == "LPAD" || upper == "RPAD";
             out.push_back(Node::word("nullif"));
-            out.push_back(Node::group({Node::word(lowerAscii(upper)), Node::group(std::move(args)), Node::op(","),
+            out.push_back(Node::group({Node::word((counted ? "vx." : "") + lowerAscii(upper)), Node::group(std::move(args)), Node::op(","),
                                        Node::space(), Node::leaf(NodeKind::String, "''")}));
             return next;
         } else if (upper == "NVL2" && followedByGroup) {
@@ -302,6 +349,12 @@ private:
             out.push_back(Node::group(rewrite(in[next].children, true)));
             return next;
         } else if (upper == "DATE" && next < in.size() && in[next].kind == NodeKind::String) {
+            // Checked as Oracle reads a DATE literal, then given to the server.
+            const std::string text = *literalText({in[next]});
+            readNow([&] {
+                sqlite::parseDateTime(text, "FXYYYY-MM-DD", sqlite::DateLanguage{}, false);
+                return std::string();
+            });
             out.push_back(Node::word("cast"));
             out.push_back(Node::group({in[next], Node::space(), Node::word("as"), Node::space(), Node::word("timestamp(0)")}));
             return next;
@@ -323,6 +376,29 @@ private:
             out.push_back(Node::word(lowerAscii(upper)));
         }
         return last;
+    }
+
+    // TO_CHAR, TO_DATE, TO_TIMESTAMP and TO_NUMBER with a literal model, read by the
+    // dialect's one implementation of the models (PgFormatModels).
+    std::optional<Node> modelCall(const std::string& upper, const Node* group) {
+        if (!group || (upper != "TO_CHAR" && upper != "TO_DATE" && upper != "TO_TIMESTAMP" && upper != "TO_NUMBER"))
+            return std::nullopt;
+        const std::vector<Nodes> args = splitArguments(group->children);
+        if (args.size() != 2) return std::nullopt;
+        const bool nullModel = isNullArgument(args[1]);
+        const std::optional<std::string> model = literalText(args[1]);
+        if (!model && !nullModel) return std::nullopt;
+        const char* type = upper == "TO_CHAR" ? "text" : upper == "TO_NUMBER" ? "numeric" : upper == "TO_DATE" ? "timestamp(0)" : "timestamp";
+        if (nullModel || isNullArgument(args[0])) return Node::word(std::string("CAST(NULL AS ") + type + ")");
+        if (upper == "TO_CHAR") {
+            Nodes a = rewrite(args[0]);
+            a.push_back(Node::word(formatModelArguments(*model)));
+            return Node::group({Node::word("vx.format_model"), Node::group(std::move(a))});
+        }
+        const std::optional<std::string> text = literalText(args[0]);
+        if (!text) return std::nullopt;
+        if (upper == "TO_NUMBER") return Node::word(numberLiteral(*text, *model));
+        return Node::word(dateTimeLiteral(*text, *model, upper == "TO_TIMESTAMP"));
     }
 
     // DECODE(e, s1, r1, ..., [d]): NULL matches NULL, as on Oracle.
@@ -419,7 +495,7 @@ std::string unquoted(const Token& t) {
 
 class Translator {
 public:
-    explicit Translator(const RoutineCatalog& routines) : routines_(routines) {}
+    Translator(const RoutineCatalog& routines, std::string_view text) : routines_(routines), text_(text) {}
 
     PgStatement statement(TokenSpan tokens) {
         const Cursor head(tokens);
@@ -480,7 +556,11 @@ private:
 
     PgStatement sql(PgStatement::Kind kind, TokenSpan tokens, bool ddl) {
         ExpressionTranslator expressions(routines_, params_, ddl);
-        Nodes nodes = expressions.rewrite(buildTree(tokens));
+        Nodes tree = buildTree(tokens);
+        checkOracleForms(tree);
+        if (kind == PgStatement::Kind::Query) addOracleColumnNames(tree, routines_);
+        Nodes nodes = expressions.rewrite(tree);
+        rewriteRowLimitsForServer(nodes);
         rewriteOuterJoins(nodes);
         int inlineViews = 0;
         shapeFromLists(nodes, inlineViews);
@@ -488,6 +568,12 @@ private:
         s.kind = kind;
         s.sql = serialize(nodes);
         s.params = params_.names();
+        if (kind == PgStatement::Kind::Command && !ddl) {
+            StoredValues stored = storedValuesOf(nodes);
+            s.targetSchema = std::move(stored.schema);
+            s.targetTable = std::move(stored.table);
+            s.storedLengths = std::move(stored.lengthsQuery);
+        }
         return s;
     }
 
@@ -527,7 +613,14 @@ private:
     // BEGIN stmt; ... END; : calls, DML, COMMIT, ROLLBACK, NULL and nested blocks.
     PgStatement block(TokenSpan tokens) {
         Cursor c(tokens);
-        if (c.peekWord("DECLARE")) throw plsqlUnsupported("DECLARE");
+        if (c.peekWord("DECLARE")) {
+            // What no block runner runs is named as the embedded engine names it.
+            const Token* declared = c.peek(1);
+            for (const std::string_view construct : kPlsqlDeclarationsOutsideSubset)
+                if (declared && declared->isWord(construct))
+                    throw outsidePlsqlSubset(text_, std::string(construct), declared->offset);
+            throw plsqlUnsupported("DECLARE");
+        }
         PgStatement b;
         b.kind = PgStatement::Kind::Block;
         std::size_t pos = blockBody(tokens, 0, b.statements);
@@ -565,8 +658,9 @@ private:
                 if (i < tokens.size() && tokens[i].isOp(";")) i = nextSignificantToken(tokens, i + 1);
                 continue;
             }
-            for (const std::string_view word : {"DECLARE", "EXCEPTION", "IF", "LOOP", "FOR", "WHILE", "CASE", "RAISE",
-                                                "RETURN", "EXECUTE", "OPEN", "FETCH", "CLOSE", "GOTO", "EXIT"}) {
+            for (const std::string_view construct : kPlsqlStatementsOutsideSubset)
+                if (t.isWord(construct)) throw outsidePlsqlSubset(text_, std::string(construct), t.offset);
+            for (const std::string_view word : {"DECLARE", "EXCEPTION", "IF", "RAISE", "RETURN"}) {
                 if (t.isWord(word)) throw plsqlUnsupported(word);
             }
             // One statement: up to the next ";" outside parentheses.
@@ -613,6 +707,7 @@ private:
     }
 
     const RoutineCatalog& routines_;
+    std::string_view text_;
     Numbering params_;
     std::size_t blockDepth_ = 0;
 };
@@ -623,7 +718,7 @@ PgStatement translateToPostgres(const std::string& oracleText, const RoutineCata
     // The server reads a text up to its end; a NUL inside could hide what follows from a check.
     if (oracleText.find('\0') != std::string::npos) throw invalidCharacter();
     const std::vector<Token> tokens = tokenize(oracleText, LexMode::Strict);
-    Translator translator(routines);
+    Translator translator(routines, oracleText);
     PgStatement s = translator.statement(tokens);
     if (s.kind == PgStatement::Kind::Block) {
         // Every statement of a block numbers its parameters as the block does.

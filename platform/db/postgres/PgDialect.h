@@ -53,6 +53,9 @@ struct PgStatement {
     std::string name;                      // SetRole / CreateRole: upper case
     std::string password;                  // SetRole / CreateRole: as written
     bool changesSchema = false;            // CREATE, ALTER, DROP
+    // INSERT ... VALUES / UPDATE ... SET: the target table and the lengths of
+    // the values it stores (see storedValuesOf), for ORA-12899.
+    std::string targetSchema, targetTable, storedLengths;
 };
 
 // Translates one statement text. Throws RewriteError (an ORA- message).

@@ -56,6 +56,29 @@ std::string maximumOf(const std::string& message) {
     return message.substr(open + 1, close - open - 1);
 }
 
+bool isNumberType(const std::string& message) {
+    for (const char* type : {"integer", "numeric", "bigint", "smallint", "double precision"})
+        if (message.size() >= std::string_view(type).size() &&
+            message.compare(message.size() - std::string_view(type).size(), std::string::npos, type) == 0)
+            return true;
+    return false;
+}
+
+// "operator does not exist: timestamp without time zone = integer" (or the other way round).
+bool comparesDateWithNumber(const std::string& message) {
+    const auto colon = message.find(": ");
+    if (!startsWith(message, "operator does not exist") || colon == std::string::npos) return false;
+    const std::string operands = message.substr(colon + 2);
+    const std::string date = "timestamp without time zone";
+    for (const char* op : {" = ", " <> ", " < ", " > ", " <= ", " >= "}) {
+        const auto at = operands.find(op);
+        if (at == std::string::npos) continue;
+        const std::string left = operands.substr(0, at), right = operands.substr(at + std::string_view(op).size());
+        return (left == date && isNumberType(right)) || (right == date && isNumberType(left));
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string oracleMessage(const ServerError& e, const std::string& statement) {
@@ -108,20 +131,48 @@ std::string oracleMessage(const ServerError& e, const std::string& statement) {
         std::string name = e.message;
         const auto q1 = name.find('"');
         const auto q2 = q1 == std::string::npos ? q1 : name.find('"', q1 + 1);
-        name = q1 == std::string::npos || q2 == std::string::npos ? "?" : upper(name.substr(q1 + 1, q2 - q1 - 1));
+        if (q1 != std::string::npos && q2 != std::string::npos) name = upper(name.substr(q1 + 1, q2 - q1 - 1));
+        else if (startsWith(name, "column ") && name.find(" does not exist") != std::string::npos)
+            name = upper(name.substr(7, name.find(" does not exist") - 7));  // column t.c does not exist
+        else name = "?";
+        // The identity of the rows a ROWNUM limit counts exists for tables only.
+        if (name.size() >= 5 && name.compare(name.size() - 5, 5, ".CTID") == 0)
+            return "ORA-03001: unimplemented feature: ROWNUM in a grouped or ordered query of a view";
         return "ORA-00904: \"" + name + "\": invalid identifier";
     }
     if (s == "42883") {
         if (e.message.find("timestamp without time zone + timestamp without time zone") != std::string::npos)
             return "ORA-00975: date + date not allowed";
+        if (comparesDateWithNumber(e.message)) return "ORA-00932: inconsistent datatypes: expected DATE got NUMBER";
         if (e.message.find("operator does not exist") != std::string::npos)
             return "ORA-00932: inconsistent datatypes: " + e.message;
+        // "function vx_call() does not exist": the name is Oracle's invalid identifier.
+        if (startsWith(e.message, "function ")) {
+            const std::string name = e.message.substr(9, e.message.find('(') - 9);
+            if (!name.empty() && name.find_first_of(" \"") == std::string::npos)
+                return "ORA-00904: \"" + upper(name) + "\": invalid identifier";
+        }
         return "ORA-00904: invalid identifier: " + e.message;
     }
+    if (s == "42804" && e.message.find("is of type timestamp") != std::string::npos && isNumberType(e.message))
+        return "ORA-00932: inconsistent datatypes: expected DATE got NUMBER";
     if (s == "42804" || s == "42846" || s == "42725") return "ORA-00932: inconsistent datatypes: " + e.message;
+    if (s == "42601" && e.message.find("more expressions than target columns") != std::string::npos)
+        return "ORA-00913: too many values";
+    if (s == "42601" && e.message.find("more target columns than expressions") != std::string::npos)
+        return "ORA-00947: not enough values";
+    // DUAL is the dialect's view: nobody changes or drops it.
+    if ((s == "55000" || s == "42809") && e.message.find("\"dual\"") != std::string::npos)
+        return "ORA-01031: insufficient privileges";
+    if (s == "54001") return "ORA-03001: unimplemented feature: expressions nested deeper than the server allows";
     if (s == "42P07" || s == "42710") return "ORA-00955: name is already used by an existing object";
     if (s == "42702") return "ORA-00918: column ambiguously defined";
-    if (s == "42803") return "ORA-00979: not a GROUP BY expression";
+    if (s == "42803") {
+        // Without any GROUP BY an aggregate beside a plain column is Oracle's ORA-00937.
+        if (statement.find("group by") == std::string::npos && statement.find("GROUP BY") == std::string::npos)
+            return "ORA-00937: not a single-group group function";
+        return "ORA-00979: not a GROUP BY expression";
+    }
     if (startsWith(s, "42") && s != "42501") return "ORA-00933: SQL command not properly ended (" + e.message + ")";
     if (s == "42501") return "ORA-01031: insufficient privileges";
     if (s == "55P03") return "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired";
@@ -139,6 +190,25 @@ std::string oracleMessage(const ServerError& e, const std::string& statement) {
     if (startsWith(s, "08") || startsWith(s, "57P")) return connectionLostMessage(e.message);
     if (s == "53100") return "ORA-01653: unable to extend table: the disk is full";
     return "ORA-00600: internal error code, arguments: [" + s + "], [" + e.message + "]";
+}
+
+std::string unreadDateText(const ServerError& e) {
+    const bool date = e.message.find("type timestamp") != std::string::npos ||
+                      e.message.find("type date") != std::string::npos ||
+                      startsWith(e.message, "date/time field value out of range");
+    if (!date || (e.sqlState != "22007" && e.sqlState != "22008" && e.sqlState != "22P02")) return {};
+    const auto open = e.message.find('"'), close = e.message.rfind('"');
+    if (open == std::string::npos || close <= open) return {};
+    return e.message.substr(open + 1, close - open - 1);
+}
+
+int tooLongMaximum(const ServerError& e) {
+    if (e.sqlState != "22001") return 0;
+    const std::string maximum = maximumOf(e.message);
+    return !maximum.empty() && std::all_of(maximum.begin(), maximum.end(), [](unsigned char c) { return std::isdigit(c); }) &&
+                   maximum.size() < 9
+               ? std::stoi(maximum)
+               : 0;
 }
 
 std::string connectionLostMessage(const std::string& reason) {

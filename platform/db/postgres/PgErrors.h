@@ -24,6 +24,15 @@ struct ServerError {
 // (its first word tells an UPDATE from an INSERT).
 std::string oracleMessage(const ServerError& error, const std::string& statement);
 
+// The text the server could not read as a date (a literal compared with or
+// stored into a DATE column), empty for any other failure: Oracle reads it
+// through the session's date format, whose own error the connection reports.
+std::string unreadDateText(const ServerError& error);
+
+// The maximum length the server named for a value too long for its column
+// ("value too long for type character varying(60)"), 0 for any other failure.
+int tooLongMaximum(const ServerError& error);
+
 // The connection itself failed (refused, unreachable, lost): the Oracle text
 // with the server's own reason. `server` names the server ("host:port").
 std::string connectionLostMessage(const std::string& reason);

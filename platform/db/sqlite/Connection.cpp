@@ -5,6 +5,7 @@
 #include "platform/Exception.h"
 #include "platform/db/sqlite/DatabaseFile.h"
 #include "platform/db/sqlite/OracleErrors.h"
+#include "platform/db/sqlite/OracleFormatModels.h"
 #include "platform/db/sqlite/OracleFunctions.h"
 #include "platform/db/sqlite/OracleTokenizer.h"
 #include "platform/db/sqlite/RowLocks.h"
@@ -85,7 +86,11 @@ public:
     }
     DateTime date(int i) const override {
         DateTime dt;
-        fromDbText(text(i), dt);
+        const std::string_view s = text(i);
+        fromDbText(s.substr(0, 19), dt);
+        CivilTime t;
+        // A TIMESTAMP's fraction of a second.
+        if (s.size() > 19 && civilFromDbText(s, t)) dt.days += static_cast<double>(t.nanos) / 1e9 / 86400.0;
         return dt;
     }
 
@@ -94,7 +99,8 @@ private:
         const FieldType t = static_cast<std::size_t>(i) < columns_.size() ? columns_[static_cast<std::size_t>(i)].type
                                                                            : FieldType::Unknown;
         if (t != FieldType::DateTime && t != FieldType::Unknown) return false;
-        if (sqlite3_column_bytes(stmt_, i) != 19) return false;
+        const int n = sqlite3_column_bytes(stmt_, i);
+        if (n != 19) return n >= 20 && n <= 29 && isDbTimestamp(text(i));
         const std::string_view s = text(i);
         DateTime dt;
         return s[4] == '-' && s[10] == ' ' && fromDbText(s, dt);
@@ -1121,8 +1127,21 @@ void Connection::setSessionVariable(const std::string& name, const Variant& valu
     } else if (key == "NLS_NUMERIC_CHARACTERS" && text.size() == 2 && text[0] != text[1]) {
         formats_.decimal = text[0];
         formats_.group = text[1];
-    } else if (key == "NLS_LANGUAGE") {
+    } else if (key == "NLS_LANGUAGE" || key == "NLS_DATE_LANGUAGE") {
         formats_.portuguese = upper(text).find("PORTUGUESE") != std::string::npos;
+    } else if (key == "NLS_TIMESTAMP_FORMAT" && !text.empty()) {
+        formats_.timestampFormat = text;
+    } else if (key == "NLS_TERRITORY") {
+        // The territory's currencies, as Oracle derives them.
+        const bool brazil = upper(text) == "BRAZIL";
+        formats_.currency = brazil ? "R$" : "$";
+        formats_.isoCurrency = brazil ? "BRL" : "USD";
+    } else if (key == "NLS_CURRENCY" && !text.empty() && text.size() <= 10) {
+        formats_.currency = text;
+    } else if (key == "NLS_ISO_CURRENCY") {
+        const std::string t = upper(text);
+        if (t == "BRAZIL") formats_.isoCurrency = "BRL";
+        else if (t == "AMERICA") formats_.isoCurrency = "USD";
     }
 }
 

@@ -26,6 +26,19 @@ Nodes sliceOf(const Nodes& nodes, std::size_t begin, std::size_t end) {
     return trimmedCopy(nodes, begin, std::min(end, nodes.size()));
 }
 
+}  // namespace
+
+void checkTrimSet(const Nodes& set) {
+    if (set.size() != 1 || set[0].kind != NodeKind::String) return;
+    // One character, as the server demands (a quote inside is written twice).
+    const std::string inner = set[0].text.substr(1, set[0].text.size() - 2);
+    std::size_t characters = 0;
+    for (const char ch : inner) characters += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    if (characters != 1 && inner != "''") throw RewriteError{30001, "ORA-30001: trim set should have only one character"};
+}
+
+namespace {
+
 // TRIM([LEADING | TRAILING | BOTH] [set] FROM s) and EXTRACT(field FROM d), in place.
 void specialForm(Nodes& nodes, std::size_t at) {
     const std::size_t argsAt = nextSignificant(nodes, at + 1);
@@ -56,14 +69,7 @@ void specialForm(Nodes& nodes, std::size_t at) {
     else if (args[k].isWord("TRAILING")) function = "RTRIM";
     if (args[k].isWord("LEADING") || args[k].isWord("TRAILING") || args[k].isWord("BOTH")) k = nextSignificant(args, k + 1);
     const Nodes set = sliceOf(args, k, from);
-    if (set.size() == 1 && set[0].kind == NodeKind::String) {
-        // One character, as the server demands (a quote inside is written twice).
-        const std::string inner = set[0].text.substr(1, set[0].text.size() - 2);
-        std::size_t characters = 0;
-        for (const char ch : inner) characters += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-        if (characters != 1 && inner != "''")
-            throw RewriteError{30001, "ORA-30001: trim set should have only one character"};
-    }
+    checkTrimSet(set);
     Nodes call = source;
     if (!set.empty()) {
         call.push_back(Node::op(","));
@@ -159,7 +165,7 @@ std::size_t topLevelWord(const Nodes& nodes, std::string_view word, std::size_t 
 }
 
 // OFFSET m ROW[S] / FETCH FIRST|NEXT [n] ROW[S] ONLY at the end of a query: LIMIT n OFFSET m.
-void rowLimitingClause(Nodes& nodes) {
+void rowLimitingClause(Nodes& nodes, const RowLimitStyle& style) {
     // OFFSET is the clause only after the query's FROM and with its ROW(S): elsewhere it may name a column.
     std::size_t at = nodes.size();
     const std::size_t from = topLevelWord(nodes, "FROM");
@@ -204,7 +210,7 @@ void rowLimitingClause(Nodes& nodes) {
     }
     if (i < nodes.size()) throw RewriteError{933, "ORA-00933: SQL command not properly ended"};
     Nodes limit{Node::space(), Node::word("LIMIT"), Node::space()};
-    if (fetch.empty()) limit.push_back(Node::leaf(NodeKind::Number, "-1"));
+    if (fetch.empty()) limit.push_back(Node::word(style.allRows));
     else limit.push_back(Node::group(fetch));
     if (!offset.empty()) {
         append(limit, {Node::space(), Node::word("OFFSET"), Node::space()});
@@ -214,8 +220,40 @@ void rowLimitingClause(Nodes& nodes) {
     append(nodes, limit);
 }
 
+// The tables of a FROM list [begin, end) of comma-separated "table [alias]"
+// items, by the name that qualifies their columns; empty when an item is
+// anything else (an inline view, a join).
+std::vector<std::string> tableQualifiers(const Nodes& nodes, std::size_t begin, std::size_t end) {
+    std::vector<std::string> out;
+    std::vector<std::size_t> item;
+    const auto takeItem = [&]() {
+        if (item.empty() || item.size() > 3) return false;
+        const Node& table = nodes[item[0]];
+        if (table.kind != NodeKind::Word && table.kind != NodeKind::Name) return false;
+        std::size_t alias = 1;
+        if (item.size() == 3) {
+            if (!nodes[item[1]].isWord("AS")) return false;
+            alias = 2;
+        }
+        if (alias < item.size() && nodes[item[alias]].kind != NodeKind::Word) return false;
+        out.push_back(alias < item.size() ? nodes[item[alias]].text : table.text);
+        item.clear();
+        return true;
+    };
+    for (std::size_t i = begin; i < end; ++i) {
+        if (!nodes[i].significant()) continue;
+        if (nodes[i].isOp(",")) {
+            if (!takeItem()) return {};
+            continue;
+        }
+        item.push_back(i);
+    }
+    if (!takeItem()) return {};
+    return out;
+}
+
 // WHERE ... AND ROWNUM <= n of one query block (no compound): the limit, the condition removed.
-void rownumCondition(Nodes& nodes) {
+void rownumCondition(Nodes& nodes, const RowLimitStyle& style) {
     const std::size_t where = topLevelWord(nodes, "WHERE");
     if (where == nodes.size()) return;
     std::size_t end = where + 1;
@@ -261,19 +299,23 @@ void rownumCondition(Nodes& nodes) {
     const std::size_t from = topLevelWord(nodes, "FROM");
     Nodes tail(nodes.begin() + static_cast<std::ptrdiff_t>(end), nodes.end());
     nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(where), nodes.end());
-    if (limit && aggregates(nodes, select, from)) {
-        // The rows are counted before they are grouped: the limit picks the rows of the one table.
+    const bool ordered = style.beforeOrdering && topLevelWord(tail, "ORDER") < tail.size();
+    if (limit && (aggregates(nodes, select, from) || ordered)) {
+        // The rows are counted before they are grouped (or ordered): the limit
+        // picks rows of the tables by their identities, and the query keeps
+        // those rows only.
+        const std::vector<std::string> tables = tableQualifiers(nodes, from + 1, where);
+        if (tables.size() > 1 && !style.beforeOrdering) throw unsupported("ROWNUM in a grouped query of several tables");
+        if (tables.empty()) throw unsupported("ROWNUM in a grouped or ordered query of an inline view or an ANSI join");
+        Nodes identities;
+        for (const std::string& table : tables) {
+            if (!identities.empty()) append(identities, {Node::op(","), Node::space()});
+            identities.push_back(Node::word(style.rowIdentity(table)));
+        }
         const Nodes fromList = sliceOf(nodes, from + 1, where);
-        const std::size_t tableAt = nextSignificant(fromList, 0);
-        std::size_t aliasAt = nextSignificant(fromList, tableAt + 1);
-        if (aliasAt < fromList.size() && fromList[aliasAt].isWord("AS")) aliasAt = nextSignificant(fromList, aliasAt + 1);
-        const bool oneTable = tableAt < fromList.size() && fromList[tableAt].kind == NodeKind::Word &&
-                              (aliasAt >= fromList.size() ||
-                               (fromList[aliasAt].kind == NodeKind::Word && nextSignificant(fromList, aliasAt + 1) ==
-                                                                                fromList.size()));
-        if (!oneTable) throw unsupported("ROWNUM in a grouped query of several tables");
-        const std::string row = (aliasAt < fromList.size() ? fromList[aliasAt].text : fromList[tableAt].text) + ".ROWID";
-        Nodes inner{Node::word("SELECT"), Node::space(), Node::word(row), Node::space(), Node::word("FROM"), Node::space()};
+        Nodes inner{Node::word("SELECT"), Node::space()};
+        append(inner, identities);
+        append(inner, {Node::space(), Node::word("FROM"), Node::space()});
         append(inner, fromList);
         if (!rest.empty()) {
             append(inner, {Node::space(), Node::word("WHERE"), Node::space()});
@@ -281,8 +323,14 @@ void rownumCondition(Nodes& nodes) {
         }
         append(inner, {Node::space(), Node::word("LIMIT"), Node::space()});
         inner.push_back(Node::group(*limit));
-        append(nodes, {Node::word("WHERE"), Node::space(), Node::word(row), Node::space(), Node::word("IN"),
-                       Node::space(), Node::group(std::move(inner)), Node::space()});
+        append(nodes, {Node::word("WHERE"), Node::space()});
+        // Conditions of the query's own level stay (an outer join is written by them).
+        if (tables.size() > 1 && !rest.empty()) {
+            append(nodes, rest);
+            append(nodes, {Node::space(), Node::word("AND"), Node::space()});
+        }
+        append(nodes, {Node::group(std::move(identities)), Node::space(), Node::word("IN"), Node::space(),
+                       Node::group(std::move(inner)), Node::space()});
         append(nodes, tail);
         return;
     }
@@ -298,9 +346,9 @@ void rownumCondition(Nodes& nodes) {
     }
 }
 
-void rowLimits(Nodes& nodes, bool statementLevel) {
+void rowLimits(Nodes& nodes, bool statementLevel, const RowLimitStyle& style) {
     for (Node& n : nodes) {
-        if (n.kind == NodeKind::Group) rowLimits(n.children, false);
+        if (n.kind == NodeKind::Group) rowLimits(n.children, false, style);
     }
     if (!startsQuery(nodes)) {
         if (statementLevel && mentionsRownum(nodes, 0, nodes.size())) throw unsupported("ROWNUM outside a query");
@@ -309,8 +357,8 @@ void rowLimits(Nodes& nodes, bool statementLevel) {
     bool compound = false;
     for (const Node& n : nodes) compound = compound || n.isWord("UNION") || n.isWord("INTERSECT") || n.isWord("EXCEPT");
     if (compound && mentionsRownum(nodes, 0, nodes.size())) throw unsupported("ROWNUM in a compound query");
-    rowLimitingClause(nodes);
-    rownumCondition(nodes);
+    rowLimitingClause(nodes, style);
+    rownumCondition(nodes, style);
     numberRows(nodes);
 }
 
@@ -323,7 +371,7 @@ void rewriteSpecialForms(Nodes& nodes) {
     }
 }
 
-void rewriteRowLimits(Nodes& nodes) { rowLimits(nodes, true); }
+void rewriteRowLimits(Nodes& nodes, const RowLimitStyle& style) { rowLimits(nodes, true, style); }
 
 void takeForUpdate(Nodes& nodes, Translation& t) {
     std::size_t at = nodes.size();

@@ -25,6 +25,20 @@ void addRowLockQuery(const Nodes& nodes, const Catalog& catalog, Translation& t)
 void addDmlRowLockQuery(const Nodes& nodes, const Catalog& catalog, Translation& t);
 
 void rewriteSpecialForms(Nodes& nodes);
-void rewriteRowLimits(Nodes& nodes);
+// The set of TRIM(... set FROM s) as written: a literal of one character, or ORA-30001.
+void checkTrimSet(const Nodes& set);
+
+// How an engine spells what the row-limit pass writes.
+struct RowLimitStyle {
+    // LIMIT's operand for "every row" (OFFSET without FETCH).
+    const char* allRows = "-1";
+    // The value that names a row of the table `qualifier` names, for a limit
+    // counted before the rows are grouped (or ordered).
+    std::string (*rowIdentity)(const std::string& qualifier) = [](const std::string& q) { return q + ".ROWID"; };
+    // ROWNUM is counted before the query's ORDER BY as well, and over the
+    // rows of a join of several tables.
+    bool beforeOrdering = false;
+};
+void rewriteRowLimits(Nodes& nodes, const RowLimitStyle& style = {});
 
 }  // namespace vx::db::sqlite::rewrite

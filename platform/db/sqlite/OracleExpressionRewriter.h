@@ -15,6 +15,10 @@
 
 namespace vx::db::sqlite::rewrite {
 
+// DATE 'YYYY-MM-DD' (`quoted` with its quotes) as "YYYY-MM-DD 00:00:00";
+// ORA-01861, ORA-01843 or ORA-01847 when it is no date.
+std::string dateLiteralValue(const std::string& quoted);
+
 // Parameter names in order of first appearance; names differing only in
 // letter case are the same parameter.
 class ParameterNumbering {
@@ -52,6 +56,7 @@ private:
     std::size_t word(const Nodes& in, std::size_t last, std::size_t next, const std::string& upper, Nodes& out) const;
     std::size_t routineCall(const std::string& routine, const Nodes& in, std::size_t last, std::size_t next,
                             Nodes& out) const;
+    bool castToDateTime(const Node& arguments, Nodes& out) const;
     Node decode(const Node& argumentGroup) const;
 
     const Catalog& catalog_;

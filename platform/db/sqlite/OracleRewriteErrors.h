@@ -4,7 +4,10 @@
 
 #include "platform/db/sqlite/OracleRewriter.h"
 
+#include <array>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace vx::db::sqlite::rewrite {
 
@@ -61,6 +64,29 @@ inline RewriteError invalidCharacter() {
 constexpr std::size_t kMaxNesting = 255;
 inline RewriteError nestedTooDeeply() {
     return {3001, "ORA-03001: unimplemented feature: expressions nested deeper than 255 levels"};
+}
+// Line and column (from 1) of `offset` in a statement text.
+inline std::pair<int, int> lineAndColumn(std::string_view text, std::size_t offset) {
+    int line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return {line, static_cast<int>(offset - lineStart) + 1};
+}
+// PL/SQL statements and declarations that no block runner runs.
+inline constexpr std::array<std::string_view, 14> kPlsqlStatementsOutsideSubset = {
+    "LOOP", "WHILE", "FOR", "GOTO", "EXIT", "CONTINUE", "OPEN", "FETCH", "CLOSE", "EXECUTE", "CASE", "PRAGMA", "FORALL", "PIPE"};
+inline constexpr std::array<std::string_view, 6> kPlsqlDeclarationsOutsideSubset = {"CURSOR",    "TYPE",     "PRAGMA",
+                                                                                   "PROCEDURE", "FUNCTION", "SUBTYPE"};
+// A PL/SQL construct the block runner does not run: named in the error, with its place in `text`.
+inline RewriteError outsidePlsqlSubset(std::string_view text, const std::string& construct, std::size_t offset) {
+    const auto [line, column] = lineAndColumn(text, offset);
+    return {6550, "ORA-06550: line " + std::to_string(line) + ", column " + std::to_string(column) +
+                      ":\nPLS-00103: " + construct + " is outside the supported PL/SQL subset"};
 }
 inline RewriteError undeclaredRoutine(const std::string& name, int line, int column) {
     return {6550, "ORA-06550: line " + std::to_string(line) + ", column " + std::to_string(column) +

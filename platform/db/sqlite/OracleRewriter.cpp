@@ -238,17 +238,6 @@ void flattenForEngine(Nodes& nodes) {
     }
 }
 
-std::pair<int, int> lineAndColumn(std::string_view text, std::size_t offset) {
-    int line = 1;
-    std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    }
-    return {line, static_cast<int>(offset - lineStart) + 1};
-}
 
 TokenSpan withoutOuterBlanks(TokenSpan tokens) {
     while (!tokens.empty() && tokens.front().kind == TokenKind::Space) tokens = tokens.subspan(1);
@@ -644,7 +633,7 @@ private:
         const Token& nameToken = c.take();
         if (nameToken.kind != TokenKind::Word) throw notProperlyEnded();
         const std::string name = toUpperAscii(nameToken.text);
-        for (const char* construct : {"CURSOR", "TYPE", "PRAGMA", "PROCEDURE", "FUNCTION", "SUBTYPE"}) {
+        for (const std::string_view construct : kPlsqlDeclarationsOutsideSubset) {
             if (name == construct) throw unsupportedPlsql(name, nameToken.offset);
         }
         c.acceptWord("CONSTANT");
@@ -728,9 +717,8 @@ private:
                 out.push_back(ifStatement(tokens, c));
                 continue;
             }
-            for (const char* construct : {"LOOP", "WHILE", "FOR", "GOTO", "EXIT", "CONTINUE", "OPEN", "FETCH", "CLOSE",
-                                          "EXECUTE", "CASE", "PRAGMA", "FORALL", "PIPE"}) {
-                if (c.peekWord(construct)) throw unsupportedPlsql(construct, c.peek()->offset);
+            for (const std::string_view construct : kPlsqlStatementsOutsideSubset) {
+                if (c.peekWord(construct)) throw unsupportedPlsql(std::string(construct), c.peek()->offset);
             }
             const std::size_t begin = c.tokenIndex();
             const std::size_t semicolon = begin + firstTopLevelSemicolon(tokens.subspan(begin));
@@ -980,9 +968,7 @@ private:
 
     // A PL/SQL construct the block runner does not run: named in the error, with its place.
     RewriteError unsupportedPlsql(const std::string& construct, std::size_t offset) const {
-        const auto [line, column] = lineAndColumn(text_, offset);
-        return {6550, "ORA-06550: line " + std::to_string(line) + ", column " + std::to_string(column) +
-                          ":\nPLS-00103: " + construct + " is outside the supported PL/SQL subset"};
+        return outsidePlsqlSubset(text_, construct, offset);
     }
 
     // RAISE_APPLICATION_ERROR(code, text) in a block: fails the block with "ORA-code: text".

@@ -195,6 +195,13 @@ std::optional<std::size_t> findItem(const std::vector<FromItem>& items, const st
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (!items[i].key.empty() && items[i].key == qualifier) return i;
     }
+    // A schema's table listed without an alias is also named by its own name.
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string& key = items[i].key;
+        if (key.size() > qualifier.size() && key.compare(key.size() - qualifier.size(), qualifier.size(), qualifier) == 0 &&
+            key[key.size() - qualifier.size() - 1] == '.')
+            return i;
+    }
     return std::nullopt;
 }
 
