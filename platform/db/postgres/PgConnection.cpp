@@ -5,6 +5,7 @@
 #include "platform/db/postgres/PgErrors.h"
 #include "platform/db/postgres/PgServerObjects.h"
 #include "platform/db/sqlite/Connection.h"
+#include "platform/db/sqlite/ExactNumbers.h"
 #include "platform/db/sqlite/OracleRewriter.h"
 
 #include <libpq-fe.h>
@@ -81,11 +82,26 @@ int hexValue(char c) {
     return 0;
 }
 
-// A number as the server reads it exactly: the shortest text that gives the double back.
+// A double stands for the decimal of 15 significant digits it is nearest to
+// (sqlite/ExactNumbers.h): 0.1 + 0.2 goes as 0.3.
 std::string numberText(double v) {
     char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, sqlite::kExactDigits);
     return std::string(buffer, r.ptr);
+}
+
+// Whether every exact number of the row (numeric, bigint) has at most the 15
+// significant digits a double holds; float columns are approximate anyway.
+bool exactNumbers(const PGresult* result, int row) {
+    for (int c = 0; c < PQnfields(result); ++c) {
+        const Oid type = PQftype(result, c);
+        if ((type != kNumeric && type != kInt8) || PQgetisnull(result, row, c)) continue;
+        const int length = PQgetlength(result, row, c);
+        if (length <= sqlite::kExactDigits) continue;
+        const std::string_view text(PQgetvalue(result, row, c), static_cast<std::size_t>(length));
+        if (sqlite::significantDigits(text.substr(0, text.find_first_of("eE"))) > sqlite::kExactDigits) return false;
+    }
+    return true;
 }
 
 // One row of a result, read in place.
@@ -283,6 +299,13 @@ private:
     int step(int rows) {
         int fetched = 0;
         while (fetched < rows && pending_) {
+            if (!exactNumbers(pending_.get(), 0)) {
+                // A number the application's values cannot hold: no rounded value reaches
+                // the rows, and the rest of the result is dropped.
+                if (pendingError_.empty()) pendingError_ = sqlite::kBeyondExactDigits;
+                release();
+                return fetched;
+            }
             sink_.row(ResultRow(pending_.get(), 0), PQnfields(pending_.get()));
             ++fetched;
             next();
@@ -585,6 +608,9 @@ void PgConnection::runCommand(const std::string& sql, const std::vector<Variant>
         if (sink) {
             if (PQnfields(r.get()) > 0) sink->columns(describe(r.get()));
             const int n = PQnfields(r.get());
+            for (int row = 0; row < PQntuples(r.get()); ++row) {
+                if (!exactNumbers(r.get(), row)) throw EDatabaseError(sqlite::kBeyondExactDigits);
+            }
             for (int row = 0; row < PQntuples(r.get()); ++row) sink->row(ResultRow(r.get(), row), n);
             sink->batchDone();
         }

@@ -1,5 +1,6 @@
 #include "platform/db/postgres/PgDialect.h"
 
+#include "platform/db/sqlite/NumericOperandRewriter.h"
 #include "platform/db/sqlite/OracleRewriteErrors.h"
 #include "platform/db/sqlite/OracleSqlTree.h"
 #include "platform/db/sqlite/OracleStatementSplitter.h"
@@ -28,6 +29,13 @@ std::string lowerAscii(std::string_view s) {
 
 bool hasLowerAscii(std::string_view s) {
     return std::any_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+// A text meeting a number is read as one with the session's decimal character
+// (vx.text_as_number); columns are typed by the server's operators of "vx".
+const NumericOperands& numericOperands() {
+    static const NumericOperands how{{}, "vx.text_as_number", "vx.to_char", true};
+    return how;
 }
 
 RewriteError unsupported(const std::string& what) {
@@ -472,6 +480,7 @@ private:
         ExpressionTranslator expressions(routines_, params_, ddl);
         Nodes nodes = expressions.rewrite(buildTree(tokens));
         rewriteOuterJoins(nodes);
+        if (!ddl) convertNumericOperandsEverywhere(nodes, numericOperands());
         int inlineViews = 0;
         shapeFromLists(nodes, inlineViews);
         PgStatement s;
