@@ -1,6 +1,7 @@
 // The dialect's conversions, row limits, row locks and PL/SQL blocks, each as
 // the application's server gives them, on a fresh database with the sales fixture.
 #include "db/Fixture.h"
+#include "db/Outcome.h"
 
 #include "platform/Exception.h"
 #include "platform/db/sqlite/OracleValues.h"
@@ -12,6 +13,8 @@
 
 using namespace vx::db;
 using vx::test::SalesFixture;
+using vx::test::outcome;
+using vx::test::shown;
 
 namespace {
 
@@ -23,15 +26,6 @@ INSERT INTO VOREX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA,
 INSERT INTO VOREX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, ID_ESPECIE_COBRANCA, VALOR, DATA_VENCIMENTO) VALUES (2, 1, 2, 20, '2024-05-05 00:00:00');
 )SQL";
 
-// A value in the text form the server's client shows: numbers as TO_CHAR
-// writes them without a format, dates as YYYY-MM-DD HH:MM:SS, null as <null>.
-std::string shown(const Variant& v) {
-    if (v.kind() == Variant::Kind::Null) return "<null>";
-    if (v.kind() == Variant::Kind::Number) return vx::db::sqlite::oracleNumberText(v.number(), '.');
-    if (v.kind() == Variant::Kind::Date) return toDbText(v.date());
-    return v.toUtf8();
-}
-
 // Statements run in order on one session; the last one's rows (fields joined
 // by "|", rows by ";") or its error message must be `expected`.
 struct FeatureCase {
@@ -41,20 +35,6 @@ struct FeatureCase {
 };
 
 void PrintTo(const FeatureCase& c, std::ostream* os) { *os << c.statements.back(); }
-
-std::string outcome(vx::db::Connection& c, const std::string& sql) {
-    try {
-        const auto rs = c.execute(sql);
-        std::string out;
-        for (const auto& row : rs.rows) {
-            if (!out.empty()) out += ';';
-            for (std::size_t i = 0; i < row.size(); ++i) out += (i ? "|" : "") + shown(row[i]);
-        }
-        return out;
-    } catch (const vx::EDatabaseError& e) {
-        return e.message().toStdString();
-    }
-}
 
 std::vector<FeatureCase> conversionCases() {
     return {

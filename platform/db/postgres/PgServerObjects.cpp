@@ -1,5 +1,8 @@
 #include "platform/db/postgres/PgServerObjects.h"
 
+#include <string>
+#include <utility>
+
 namespace vx::db::postgres {
 
 namespace {
@@ -32,6 +35,25 @@ std::string numberTextOperators() {
                    body(textFirst ? "vx.text_as_number(a)" : "a", textFirst ? "b" : "vx.text_as_number(b)") +
                    " $$;\n";
             sql += "CREATE OPERATOR vx." + symbol + " (LEFTARG = " + left + ", RIGHTARG = " + right +
+                   ", FUNCTION = " + function + ");\n";
+        }
+    }
+    return sql;
+}
+
+// bigint with bigint or integer: + - * in numeric.
+std::string bigintOperators() {
+    static constexpr std::pair<const char*, const char*> ops[] = {{"+", "plus"}, {"-", "minus"}, {"*", "times"}};
+    static constexpr std::pair<const char*, const char*> types[] = {
+        {"bigint", "bigint"}, {"bigint", "integer"}, {"integer", "bigint"}};
+    std::string sql;
+    for (const auto& [symbol, name] : ops) {
+        for (const auto& [left, right] : types) {
+            const std::string function = std::string("vx.whole_") + name + "_" + left + "_" + right;
+            sql += "CREATE FUNCTION " + function + "(a " + left + ", b " + right +
+                   ") RETURNS numeric LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT CAST(a AS numeric) OPERATOR(pg_catalog." +
+                   symbol + ") CAST(b AS numeric) $$;\n";
+            sql += std::string("CREATE OPERATOR vx.") + symbol + " (LEFTARG = " + left + ", RIGHTARG = " + right +
                    ", FUNCTION = " + function + ");\n";
         }
     }
@@ -263,8 +285,8 @@ CREATE OPERATOR vx.|| (LEFTARG = text, RIGHTARG = anynonarray, FUNCTION = vx.con
 CREATE OPERATOR vx.|| (LEFTARG = anynonarray, RIGHTARG = text, FUNCTION = vx.concat_any);
 
 -- Whole numbers written in a statement are the server's integers: their
--- sums, differences and products are bigints, so that 99999999 * 99999999
--- does not overflow where Oracle's NUMBER holds it.
+-- sums, differences and products are bigints, and those of bigints numerics,
+-- so that 99999999 * 99999999 does not overflow where Oracle's NUMBER holds it.
 CREATE FUNCTION vx.int_plus(a integer, b integer) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT AS $$
   SELECT CAST(a AS bigint) OPERATOR(pg_catalog.+) b
 $$;
@@ -277,6 +299,8 @@ $$;
 CREATE OPERATOR vx.+ (LEFTARG = integer, RIGHTARG = integer, FUNCTION = vx.int_plus);
 CREATE OPERATOR vx.- (LEFTARG = integer, RIGHTARG = integer, FUNCTION = vx.int_minus);
 CREATE OPERATOR vx.* (LEFTARG = integer, RIGHTARG = integer, FUNCTION = vx.int_times);
+)SQL"
+                                      + bigintOperators() + R"SQL(
 
 -- AVG as the quotient of the exact sum by the count (see vx.divide).
 CREATE FUNCTION vx.avg_final(s numeric[]) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$

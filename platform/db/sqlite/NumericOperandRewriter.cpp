@@ -206,7 +206,7 @@ public:
         for (std::size_t i = nodes_.size(); i-- > 0;) {
             const Node& n = nodes_[i];
             if (isComparison(n)) i = comparison(i);
-            else if (n.isWord("IS")) i = decodeMatch(i);
+            else if (n.isWord("IS") || n.isWord("IS NOT DISTINCT FROM")) i = decodeMatch(i);
             else if (n.isWord("BETWEEN")) i = between(i);
             else if (n.kind == NodeKind::Group) i = inList(i);
             else if (n.isWord("CASE")) simpleCase(i);
@@ -228,7 +228,8 @@ private:
         return i;
     }
 
-    // DECODE's "(e) IS (search)": Oracle compares in the type of the search value.
+    // DECODE's "(e) IS (search)" (the server's "is not distinct from"): Oracle
+    // compares in the type of the search value.
     std::size_t decodeMatch(std::size_t i) {
         const std::size_t l = previousSignificant(nodes_, i);
         const std::size_t r = nextSignificant(nodes_, i + 1);
@@ -251,8 +252,10 @@ private:
         if (conjunction >= nodes_.size() || !nodes_[conjunction].isWord("AND")) return i;
         const auto high = operandFrom(nodes_, nextSignificant(nodes_, conjunction + 1));
         if (!high || !standsAlone(nodes_, *x) || !standsAlone(nodes_, *low) || !standsAlone(nodes_, *high)) return i;
+        // x is compared with each bound: a number on either side makes the pair numeric.
         const Type tx = typeOf(x), tl = typeOf(low), th = typeOf(high);
-        if (tx != Type::Number && tl != Type::Number && th != Type::Number) return i;
+        const bool numeric = tx == Type::Number || (convertible(tx) && (tl == Type::Number || th == Type::Number));
+        if (!numeric) return i;
         if (convertible(th)) wrap(nodes_, *high, how_.toNumber);
         if (convertible(tl)) wrap(nodes_, *low, how_.toNumber);
         if (convertible(tx)) return wrap(nodes_, *x, how_.toNumber);
