@@ -5,7 +5,7 @@
 #include "platform/db/postgres/PgErrors.h"
 #include "platform/db/postgres/PgServerObjects.h"
 #include "platform/db/sqlite/Connection.h"
-#include "platform/db/sqlite/ExactNumbers.h"
+#include "platform/db/ExactNumbers.h"
 #include "platform/db/sqlite/OracleRewriter.h"
 
 #include <libpq-fe.h>
@@ -83,10 +83,10 @@ int hexValue(char c) {
 }
 
 // A double stands for the decimal of 15 significant digits it is nearest to
-// (sqlite/ExactNumbers.h): 0.1 + 0.2 goes as 0.3.
+// (platform/db/ExactNumbers.h): 0.1 + 0.2 goes as 0.3.
 std::string numberText(double v) {
     char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, sqlite::kExactDigits);
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, kExactDigits);
     return std::string(buffer, r.ptr);
 }
 
@@ -97,9 +97,9 @@ bool exactNumbers(const PGresult* result, int row) {
         const Oid type = PQftype(result, c);
         if ((type != kNumeric && type != kInt8) || PQgetisnull(result, row, c)) continue;
         const int length = PQgetlength(result, row, c);
-        if (length <= sqlite::kExactDigits) continue;
+        if (length <= kExactDigits) continue;
         const std::string_view text(PQgetvalue(result, row, c), static_cast<std::size_t>(length));
-        if (sqlite::significantDigits(text.substr(0, text.find_first_of("eE"))) > sqlite::kExactDigits) return false;
+        if (significantDigits(text.substr(0, text.find_first_of("eE"))) > kExactDigits) return false;
     }
     return true;
 }
@@ -302,7 +302,7 @@ private:
             if (!exactNumbers(pending_.get(), 0)) {
                 // A number the application's values cannot hold: no rounded value reaches
                 // the rows, and the rest of the result is dropped.
-                if (pendingError_.empty()) pendingError_ = sqlite::kBeyondExactDigits;
+                if (pendingError_.empty()) pendingError_ = kBeyondExactDigits;
                 release();
                 return fetched;
             }
@@ -609,7 +609,7 @@ void PgConnection::runCommand(const std::string& sql, const std::vector<Variant>
             if (PQnfields(r.get()) > 0) sink->columns(describe(r.get()));
             const int n = PQnfields(r.get());
             for (int row = 0; row < PQntuples(r.get()); ++row) {
-                if (!exactNumbers(r.get(), row)) throw EDatabaseError(sqlite::kBeyondExactDigits);
+                if (!exactNumbers(r.get(), row)) throw EDatabaseError(kBeyondExactDigits);
             }
             for (int row = 0; row < PQntuples(r.get()); ++row) sink->row(ResultRow(r.get(), row), n);
             sink->batchDone();

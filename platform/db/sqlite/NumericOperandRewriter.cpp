@@ -1,6 +1,6 @@
 #include "platform/db/sqlite/NumericOperandRewriter.h"
 
-#include "platform/db/sqlite/ExactNumbers.h"
+#include "platform/db/ExactNumbers.h"
 #include "platform/db/sqlite/OracleRewriter.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/db/Variant.h"
 #include "platform/db/sqlite/Connection.h"
-#include "platform/db/sqlite/ExactNumbers.h"
+#include "platform/db/ExactNumbers.h"
 #include "platform/db/sqlite/OracleValues.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "platform/db/sqlite/OracleValues.h"
 
 #include "platform/db/Variant.h"
-#include "platform/db/sqlite/ExactNumbers.h"
+#include "platform/db/ExactNumbers.h"
 
 #include <cmath>
 #include <cstdio>

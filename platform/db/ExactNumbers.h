@@ -1,18 +1,19 @@
 #pragma once
-// Where the embedded engine's numbers are exact, and how they stay so.
+// Where the application's numbers are exact, and how they stay so.
 //
-// A number is a double that stands for the decimal of at most 15 significant
-// digits it is nearest to (what a double holds exactly of a decimal). Sums,
-// differences, products, quotients that end, ROUND and TRUNC are worked out
-// on those decimals exactly; a result that needs more than 15 significant
-// digits fails with ORA-01426 instead of coming back rounded. Only a quotient
-// whose decimal digits never end (1 / 3) is rounded, to 15 significant
-// digits, as the server rounds it to its own precision.
+// A number value is a double that stands for the decimal of at most 15
+// significant digits it is nearest to (what a double holds exactly of a
+// decimal). The embedded engine works sums, differences, products, quotients
+// that end, ROUND and TRUNC out on those decimals exactly; a result that
+// needs more than 15 significant digits fails with ORA-01426 instead of
+// coming back rounded, and so does a server's numeric of more digits when it
+// is read. Only a quotient whose decimal digits never end (1 / 3) is rounded,
+// to 15 significant digits, on both engines.
 
 #include <string>
 #include <string_view>
 
-namespace vx::db::sqlite {
+namespace vx::db {
 
 inline constexpr int kExactDigits = 15;
 
@@ -56,4 +57,4 @@ std::string plainDigits(Decimal d);
 // ("0012.500" has 3); -1 when the text holds no digit.
 int significantDigits(std::string_view mantissa);
 
-}  // namespace vx::db::sqlite
+}  // namespace vx::db

@@ -1,4 +1,4 @@
-#include "platform/db/sqlite/ExactNumbers.h"
+#include "platform/db/ExactNumbers.h"
 
 #include "platform/Exception.h"
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace vx::db::sqlite {
+namespace vx::db {
 
 namespace {
 
@@ -212,4 +212,4 @@ int significantDigits(std::string_view mantissa) {
     return static_cast<int>(last - first + 1);
 }
 
-}  // namespace vx::db::sqlite
+}  // namespace vx::db
