@@ -278,6 +278,11 @@ private:
         } else if ((upper == "LEAST" || upper == "GREATEST") && followedByGroup) {
             out.push_back(extremum(lowerAscii(upper), in[next]));
             return next;
+        } else if (upper == "POWER" && followedByGroup) {
+            // Exact for whole exponents, as on the embedded engine (the server's own works in float8).
+            out.push_back(Node::word("vx.power"));
+            out.push_back(Node::group(rewrite(in[next].children)));
+            return next;
         } else if (upper == "TO_CHAR" && followedByGroup) {
             // The session's NLS settings decide separators, date format and names.
             out.push_back(Node::word("vx.to_char"));

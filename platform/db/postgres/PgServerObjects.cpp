@@ -302,6 +302,23 @@ CREATE OPERATOR vx.* (LEFTARG = integer, RIGHTARG = integer, FUNCTION = vx.int_t
 )SQL"
                                       + bigintOperators() + R"SQL(
 
+-- POWER: exact for a whole exponent >= 0; any other power has 15 significant digits.
+CREATE FUNCTION vx.power(x numeric, n numeric) RETURNS numeric LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+DECLARE
+  r numeric;
+BEGIN
+  IF x OPERATOR(pg_catalog.=) 0 AND n OPERATOR(pg_catalog.<) 0 THEN
+    RAISE division_by_zero;
+  END IF;
+  r := pg_catalog.power(x, n);
+  IF r OPERATOR(pg_catalog.=) 0 OR (n OPERATOR(pg_catalog.>=) 0 AND n OPERATOR(pg_catalog.=) pg_catalog.trunc(n)) THEN
+    RETURN r;
+  END IF;
+  RETURN pg_catalog.trim_scale(pg_catalog.round(r, 14 OPERATOR(pg_catalog.-)
+    CAST(pg_catalog.floor(pg_catalog.log(pg_catalog.abs(r))) AS integer)));
+END
+$$;
+
 -- AVG as the quotient of the exact sum by the count (see vx.divide).
 CREATE FUNCTION vx.avg_final(s numeric[]) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE WHEN s[2] OPERATOR(pg_catalog.=) 0 THEN NULL ELSE vx.divide(s[1], s[2]) END

@@ -268,6 +268,22 @@ void fnMul(sqlite3_context* ctx, int, sqlite3_value** argv) {
     resultNumber(ctx, doubleOf(product));
 }
 
+// POWER(x, n): exact for a whole n >= 0 (ORA-01426 beyond 15 digits); any
+// other power is rounded to 15 significant digits, as a quotient that never ends.
+void fnPower(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    const double x = numberArg(ctx, argv[0]), n = numberArg(ctx, argv[1]);
+    if (x < 0 && n != std::trunc(n)) raise("ORA-01428: argument '" + oracleNumberText(x, '.') + "' is out of range");
+    if (x == 0 && n < 0) raise("ORA-01476: divisor is equal to zero");
+    if (n < 0 || n != std::trunc(n) || n > 4000) return resultNumber(ctx, roundSignificant(std::pow(x, n)));
+    const Decimal base = decimalOf(x);
+    Decimal power{1, 0};
+    for (int k = 0; k < static_cast<int>(n); ++k) {
+        if (!multiply(power, base)) numberBeyondExactDigits();
+    }
+    resultNumber(ctx, doubleOf(power));
+}
+
 // Exact division: 7 / 2 is 3.5.
 void fnDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
@@ -1205,6 +1221,7 @@ void registerOracleFunctions(sqlite3* db, Connection* c) {
         {"VX_CONCAT", -1, safe<fnConcat>, true},
         {"VX_ADD", 2, safe<fnAdd>, true},          {"VX_SUB", 2, safe<fnSub>, true},
         {"VX_DIV", 2, safe<fnDiv>, true},          {"VX_MUL", 2, safe<fnMul>, true},
+        {"POWER", 2, safe<fnPower>, true},
         {"VX_DATE_COL", 1, safe<fnDateColumn>, true}, {"VX_NUMBER_COL", 4, safe<fnNumberColumn>, true},
         {"VX_TEXT_COL", 3, safe<fnTextColumn>, true}, {"VX_CHECK_DATE", 1, safe<fnCheckDate>, true},
         {"VX_CHECK_NUMBER", 3, safe<fnCheckNumber>, true}, {"VX_CHECK_TEXT", 3, safe<fnCheckText>, true},
