@@ -7,7 +7,6 @@
 
 #include <QBoxLayout>
 #include <QFile>
-#include <QFileDialog>
 #include <QPushButton>
 
 #include <algorithm>
@@ -130,9 +129,9 @@ void previewListing(vx::report::Report& report, QWidget* parent) {
         vx::ui::connectGuarded(app, csv, &QPushButton::clicked, &dialog, [&report, &dialog](bool) {
             const vx::report::Element* title = report.element(QStringLiteral("QRLabel1"));
             const QString name = title && !title->caption.isEmpty() ? title->caption : report.title;
-            const QString path = QFileDialog::getSaveFileName(&dialog, QStringLiteral("Salvar como CSV"),
-                                                              name + QStringLiteral(".csv"),
-                                                              QStringLiteral("Planilha CSV (*.csv)"));
+            const QString path = vx::report::askSaveFileName(
+                &dialog, {QStringLiteral("CsvFileDialog"), QStringLiteral("Salvar como CSV"), name + QStringLiteral(".csv"),
+                          QStringLiteral("Planilha CSV (*.csv)"), QStringLiteral("csv")});
             if (!path.isEmpty()) writeListingCsv(report, path);
         });
     }

@@ -6,10 +6,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace vx::host {
 
@@ -65,6 +69,12 @@ void salesTeamTour(Tour& tour, HostMainWindow& window) {
             tour.shoot(detail, QStringLiteral("22-team-detail-users"));
             tabs->setCurrentIndex(0);
         }
+        // Qt's own texts in the session's language: a text field's menu.
+        if (auto* field = detail.findChild<QLineEdit*>()) {
+            const std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
+            tour.shoot(*menu, QStringLiteral("27-text-field-menu"));
+            menu->hide();
+        }
         onNextModal(&detail, [&tour](QWidget& lookup) {
             tour.shoot(lookup, QStringLiteral("23-member-lookup"));
             leave(lookup);
@@ -88,9 +98,29 @@ void salesTeamTour(Tour& tour, HostMainWindow& window) {
 
     onNextModal(browse, [&tour](QWidget& preview) {
         tour.shoot(preview, QStringLiteral("26-team-listing"));
-        leave(preview);
+        // The print and file dialogs are Qt's: they speak the session's language too.
+        onNextModal(&preview, [&tour, &preview](QWidget& print) {
+            tour.shoot(print, QStringLiteral("28-print-dialog"));
+            leave(print);
+            onNextModal(&preview, [&tour, &preview](QWidget& file) {
+                tour.shoot(file, QStringLiteral("29-pdf-file-dialog"));
+                leave(file);
+                leave(preview);
+            });
+            click(preview, "B_SalvarPdf");
+        });
+        click(preview, "B_Imprimir");
     });
     click(*browse, "B_Print");
+
+    // A confirmation box: its buttons are Qt's; answered "No", nothing is deleted.
+    onNextModal(browse, [&tour](QWidget& box) {
+        tour.shoot(box, QStringLiteral("30-delete-confirmation"));
+        auto* question = qobject_cast<QMessageBox*>(&box);
+        if (QAbstractButton* no = question ? question->button(QMessageBox::No) : nullptr) no->click();
+        else leave(box);
+    });
+    click(*browse, "B_Exclui");
     browse->close();
 }
 

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -42,18 +44,31 @@ QString suggestedName(const QString& title) {
 
 }  // namespace
 
-QString askPdfFileName(QWidget* parent, const QString& suggested) {
+QString askSaveFileName(QWidget* parent, const SaveFileRequest& request) {
     vx::ui::installQtTranslations();
-    QFileDialog dialog(parent, QStringLiteral("Salvar relatório como PDF"), QDir::home().filePath(suggested));
-    dialog.setObjectName(QStringLiteral("PdfFileDialog"));
+    QFileDialog dialog(parent, request.title, QDir::home().filePath(request.suggestedName));
+    dialog.setObjectName(request.objectName);
     // Qt's own dialog on every desktop: its labels, columns and places come
-    // from Qt's translations for the session's language.
+    // from Qt's translations for the session's language, where a desktop's
+    // native dialog would speak the system's.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({QStringLiteral("Arquivo PDF (*.pdf)"), QStringLiteral("Todos os arquivos (*)")});
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setNameFilters({request.filter, QStringLiteral("Todos os arquivos (*)")});
+    dialog.setDefaultSuffix(request.suffix);
+    // Wide enough for every column title of the file list in each language.
+    dialog.resize(std::max(dialog.sizeHint().width(), 820), std::max(dialog.sizeHint().height(), 460));
+    if (auto* list = dialog.findChild<QTreeView*>()) {
+        QHeaderView* header = list->header();
+        for (int i = 0; i < header->count(); ++i)
+            header->resizeSection(i, std::max(header->sectionSize(i), header->sectionSizeHint(i)));
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
+}
+
+QString askPdfFileName(QWidget* parent, const QString& suggested) {
+    return askSaveFileName(parent, {QStringLiteral("PdfFileDialog"), QStringLiteral("Salvar relatório como PDF"), suggested,
+                                    QStringLiteral("Arquivo PDF (*.pdf)"), QStringLiteral("pdf")});
 }
 
 PreviewDialog::PreviewDialog(std::unique_ptr<LayoutEngine> engine, QWidget* parent)

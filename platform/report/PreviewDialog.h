@@ -76,4 +76,17 @@ private:
 // The PDF file dialog in Portuguese, PDF offered first.
 QString askPdfFileName(QWidget* parent, const QString& suggestedName);
 
+// What a save dialog asks for: its object and window names, the suggested
+// file name (in the home folder), the file type's filter and its suffix.
+struct SaveFileRequest {
+    QString objectName;
+    QString title;
+    QString suggestedName;
+    QString filter;
+    QString suffix;
+};
+// The chosen path, or empty when the user cancelled; the dialog speaks the
+// session's language whatever the desktop.
+QString askSaveFileName(QWidget* parent, const SaveFileRequest& request);
+
 }  // namespace vx::report

@@ -144,6 +144,11 @@ TEST_F(SessionLanguage, QtTextsOfTheModuleDialogsFollowItWhateverTheSystemLocale
                     static_cast<QDialog&>(file).reject();
                 });
                 preview.findChild<QAbstractButton*>(QStringLiteral("B_SalvarPdf"))->click();
+                driver.when(QStringLiteral("CsvFileDialog"), [&](QWidget& file) {
+                    seen["csv"] = visibleTexts(file);
+                    static_cast<QDialog&>(file).reject();
+                });
+                preview.findChild<QAbstractButton*>(QStringLiteral("B_SalvarCsv"))->click();
                 static_cast<QDialog&>(preview).reject();
             });
             browse.findChild<QAbstractButton*>(QStringLiteral("B_Print"))->click();
@@ -158,9 +163,10 @@ TEST_F(SessionLanguage, QtTextsOfTheModuleDialogsFollowItWhateverTheSystemLocale
         EXPECT_EQ(seen["menu"], e.menu);
         for (const QString& text : e.print) EXPECT_TRUE(seen["print"].contains(text)) << text.toStdString();
         for (const QString& text : e.file) EXPECT_TRUE(seen["file"].contains(text)) << text.toStdString();
+        for (const QString& text : e.file) EXPECT_TRUE(seen["csv"].contains(text)) << text.toStdString();
         if (e.language == english.language) continue;
         // Not one English word of those dialogs in a Portuguese or Spanish session.
-        for (const char* dialog : {"print", "file"})
+        for (const char* dialog : {"print", "file", "csv"})
             for (const QString& word : dialog == QLatin1String("print") ? english.print : english.file)
                 EXPECT_FALSE(seen[dialog].contains(word)) << dialog << ": " << word.toStdString();
     }

@@ -35,7 +35,8 @@ TEST_P(CorpusReplay, EveryInputRunsToItsEnd) {
 INSTANTIATE_TEST_SUITE_P(Targets, CorpusReplay,
                          ::testing::Values(Target{"dialect", &vx::fuzz::dialect},
                                            Target{"soap_reader", &vx::fuzz::soapReader},
-                                           Target{"escp", &vx::fuzz::escp}),
+                                           Target{"escp", &vx::fuzz::escp},
+                                           Target{"filter", &vx::fuzz::filterBuilder}),
                          [](const ::testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
 
 }  // namespace

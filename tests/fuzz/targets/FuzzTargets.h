@@ -19,5 +19,8 @@ void dialect(const std::uint8_t* data, std::size_t size);
 void soapReader(const std::uint8_t* data, std::size_t size);
 // Items for the ESC/P writer: each with any text, line, column and style.
 void escp(const std::uint8_t* data, std::size_t size);
+// Steps of a user in the filter dialog, a line each (the first character picks
+// the step, the rest is what is typed), then OK.
+void filterBuilder(const std::uint8_t* data, std::size_t size);
 
 }  // namespace vx::fuzz
