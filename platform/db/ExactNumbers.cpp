@@ -201,15 +201,20 @@ std::string fixedDigits(double v, int decimals) {
 }
 
 int significantDigits(std::string_view mantissa) {
-    std::string digits;
+    int digits = 0, counted = 0, zerosAfter = 0;
+    bool any = false;
     for (const char c : mantissa) {
-        if (c >= '0' && c <= '9') digits += c;
+        if (c < '0' || c > '9') continue;
+        any = true;
+        if (c == '0') {
+            if (counted > 0) ++zerosAfter;  // significant only when a digit follows
+            continue;
+        }
+        counted += zerosAfter + 1;
+        zerosAfter = 0;
+        digits = counted;
     }
-    if (digits.empty()) return -1;
-    const std::size_t first = digits.find_first_not_of('0');
-    if (first == std::string::npos) return 0;
-    const std::size_t last = digits.find_last_not_of('0');
-    return static_cast<int>(last - first + 1);
+    return any ? digits : -1;
 }
 
 }  // namespace vx::db

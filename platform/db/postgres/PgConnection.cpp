@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <thread>
 
 namespace vx::db::postgres {
@@ -90,19 +91,29 @@ std::string numberText(double v) {
     return std::string(buffer, r.ptr);
 }
 
-// Whether every exact number of the row (numeric, bigint) has at most the 15
-// significant digits a double holds; float columns are approximate anyway.
-bool exactNumbers(const PGresult* result, int row) {
-    for (int c = 0; c < PQnfields(result); ++c) {
-        const Oid type = PQftype(result, c);
-        if ((type != kNumeric && type != kInt8) || PQgetisnull(result, row, c)) continue;
-        const int length = PQgetlength(result, row, c);
-        if (length <= kExactDigits) continue;
-        const std::string_view text(PQgetvalue(result, row, c), static_cast<std::size_t>(length));
-        if (significantDigits(text.substr(0, text.find_first_of("eE"))) > kExactDigits) return false;
+// The exact number columns of a result (numeric, bigint): a value of more
+// than the 15 significant digits a double holds must not reach the rows.
+// Float columns are approximate anyway.
+class ExactNumberColumns {
+public:
+    explicit ExactNumberColumns(const PGresult* result) {
+        for (int c = 0; c < PQnfields(result); ++c) {
+            if (PQftype(result, c) == kNumeric || PQftype(result, c) == kInt8) columns_.push_back(c);
+        }
     }
-    return true;
-}
+    bool hold(const PGresult* result, int row) const {
+        for (const int c : columns_) {
+            const int length = PQgetlength(result, row, c);
+            if (length <= kExactDigits) continue;  // also null
+            const std::string_view text(PQgetvalue(result, row, c), static_cast<std::size_t>(length));
+            if (significantDigits(text.substr(0, text.find_first_of("eE"))) > kExactDigits) return false;
+        }
+        return true;
+    }
+
+private:
+    std::vector<int> columns_;
+};
 
 // One row of a result, read in place.
 class ResultRow : public RowReader {
@@ -299,7 +310,7 @@ private:
     int step(int rows) {
         int fetched = 0;
         while (fetched < rows && pending_) {
-            if (!exactNumbers(pending_.get(), 0)) {
+            if (exact_ && !exact_->hold(pending_.get(), 0)) {
                 // A number the application's values cannot hold: no rounded value reaches
                 // the rows, and the rest of the result is dropped.
                 if (pendingError_.empty()) pendingError_ = kBeyondExactDigits;
@@ -325,6 +336,7 @@ private:
             const ExecStatusType status = PQresultStatus(r.get());
             if (!described_ && (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK)) {
                 described_ = true;
+                exact_.emplace(r.get());
                 if (PQnfields(r.get()) > 0) sink_.columns(describe(r.get()));
             }
             if (status == PGRES_SINGLE_TUPLE) {
@@ -366,6 +378,7 @@ private:
     ResultPtr pending_;
     bool reading_ = false;
     bool described_ = false;
+    std::optional<ExactNumberColumns> exact_;
     std::string pendingError_;
 };
 
@@ -608,8 +621,9 @@ void PgConnection::runCommand(const std::string& sql, const std::vector<Variant>
         if (sink) {
             if (PQnfields(r.get()) > 0) sink->columns(describe(r.get()));
             const int n = PQnfields(r.get());
+            const ExactNumberColumns exact(r.get());
             for (int row = 0; row < PQntuples(r.get()); ++row) {
-                if (!exactNumbers(r.get(), row)) throw EDatabaseError(kBeyondExactDigits);
+                if (!exact.hold(r.get(), row)) throw EDatabaseError(kBeyondExactDigits);
             }
             for (int row = 0; row < PQntuples(r.get()); ++row) sink->row(ResultRow(r.get(), row), n);
             sink->batchDone();
