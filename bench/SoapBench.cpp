@@ -1,6 +1,7 @@
 // The SOAP layer's costs: registering every service contract on fresh registries
 // (and loading a module that does so, against the same module without the
-// registrations), and writing and reading a large cargo-integration record tree
+// registrations; and loading the module itself, with its whole load sequence,
+// against that bare load), and writing and reading a large cargo-integration record tree
 // against raw QXmlStreamWriter/Reader work on the same document.
 #include "services/Registration.h"
 #include "services/ServiceUnit.h"
@@ -14,10 +15,12 @@
 #include "platform/soap/XmlReader.h"
 #include "platform/soap/XmlWriter.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -80,6 +83,8 @@ void moduleLoad(benchmark::State& state, const char* file) {
 
 void BM_ModuleLoad_WithRegistrations(benchmark::State& state) { moduleLoad(state, "libvorex-bench-soap-with.so"); }
 void BM_ModuleLoad_WithoutRegistrations(benchmark::State& state) { moduleLoad(state, "libvorex-bench-soap-without.so"); }
+// The module a host loads: registrations, the bank-slip map and the start-up block.
+void BM_ModuleLoad_Module(benchmark::State& state) { moduleLoad(state, "libvorex_module.so"); }
 
 // A CT-e with 1,000 notes (the cargo-integration contracts), or a Ravex trip with
 // 1,000 deliveries when the cargo contracts are not in the build.
@@ -177,48 +182,41 @@ BENCHMARK(BM_RegisterAll)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RegisterNothing)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModuleLoad_WithRegistrations)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ModuleLoad_WithoutRegistrations)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ModuleLoad_Module)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WriteTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !r.error_occurred)
-                perIteration[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> perIteration;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The module's start-up block makes its (hidden) dialogs: widgets need an application.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     buildTree(true);  // reports the size of the record tree
-    RatioReporter reporter;
+    vx::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto time = [&](const char* name) {
-        const auto it = reporter.perIteration.find(name);
-        return it == reporter.perIteration.end() ? -1.0 : it->second;
-    };
+    const auto time = [&](const char* name) { return reporter.time(name); };
     const auto ratio = [&](const char* name, double ours, double base) {
         if (ours > 0 && base > 0) std::printf("RATIO %s %.3f\n", name, ours / base);
     };
     const double registerAll = time("BM_RegisterAll/min_time:2.000");
     const double with = time("BM_ModuleLoad_WithRegistrations/min_time:2.000");
     const double without = time("BM_ModuleLoad_WithoutRegistrations/min_time:2.000");
+    const double module = time("BM_ModuleLoad_Module/min_time:2.000");
     if (with > 0 && without > 0)
         std::printf("module load: %.2f ms with the registrations, %.2f ms without; they add %.2f ms\n", with * 1e3,
                     without * 1e3, (with - without) * 1e3);
+    if (module > 0 && without > 0)
+        std::printf("the module's own load: %.2f ms, %.2f ms over the bare load\n", module * 1e3, (module - without) * 1e3);
     ratio("register_all_over_nothing", registerAll, time("BM_RegisterNothing"));
-    ratio("register_all_over_5ms_goal", registerAll, 0.005);
+    ratio("register_all_over_1ms_goal", registerAll, 0.001);
     ratio("module_load_with_over_without_registrations", with, without);
-    if (with > 0 && without > 0) ratio("registrations_added_over_5ms_goal", with - without, 0.005);
+    if (with > 0 && without > 0) ratio("registrations_added_over_1ms_goal", with - without, 0.001);
+    ratio("module_load_over_bare_load", module, without);
+    if (module > 0 && without > 0) ratio("module_load_added_over_1ms_goal", module - without, 0.001);
     ratio("write_tree_per_mb_over_raw_writer", time("BM_WriteTree"), time("BM_RawWrite"));
     ratio("read_tree_per_mb_over_raw_reader", time("BM_ReadTree"), time("BM_RawRead"));
     benchmark::Shutdown();

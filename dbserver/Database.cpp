@@ -60,7 +60,7 @@ std::string serverRoutinesScript()
     return std::string(detail::embeddedServerRoutines());
 }
 
-void createDatabase(const std::string& path, const std::string& rolePassword)
+void createDatabase(const std::string& path, const std::string& rolePassword, const std::string& loginPassword)
 {
     if (path.empty())
         throw std::invalid_argument("no database file name given");
@@ -70,6 +70,7 @@ void createDatabase(const std::string& path, const std::string& rolePassword)
         vx::db::Connection::Options options;
         options.target = path;
         options.create = true;
+        options.password = loginPassword;
         vx::db::openConnection(options)->createSchema(schemaScript(), rolePassword, serverRoutinesScript());
         return;
     }
@@ -90,6 +91,7 @@ void createDatabase(const std::string& path, const std::string& rolePassword)
         options.target = path;
         options.userName = kOwnerUser;
         options.create = true;
+        options.password = loginPassword;
         vx::db::openConnection(options)->createSchema(schemaScript(), rolePassword);
     }  // closed before the guard may remove the file
     guard.release();

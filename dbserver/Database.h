@@ -20,8 +20,9 @@ std::string serverRoutinesScript();
 // already exists; a file left half made by a failing script is removed. A
 // server database: refuses one that holds anything already; a failing
 // creation leaves it as it was. Refuses an empty password. Throws
-// std::exception on failure.
-void createDatabase(const std::string& target, const std::string& rolePassword);
+// std::exception on failure. `loginPassword`: a server login's password the
+// user typed (empty: libpq's own sources).
+void createDatabase(const std::string& target, const std::string& rolePassword, const std::string& loginPassword = {});
 
 // The role password of an INI settings file (group [Database], key
 // RolePassword); empty when the file or the key is missing.

@@ -625,11 +625,11 @@ VALUES (24, '%ORA-00054%', 'Registro em uso por outro usuário. Tente novamente 
 INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
 VALUES (25, '%ORA-00060%', 'O registro está sendo alterado por outro usuário ao mesmo tempo. Tente gravar novamente.', 153);
 INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
-VALUES (26, '%ORA-03113%', 'A conexão com o banco de dados foi perdida. Feche o sistema e entre novamente.', 160);
+VALUES (26, '%ORA-03113%', 'A conexão com o banco de dados foi perdida. A operação não foi concluída e nada dela foi gravado.', 160);
 INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
-VALUES (27, '%ORA-03114%', 'Sem conexão com o banco de dados. Feche o sistema e entre novamente.', 161);
+VALUES (27, '%ORA-03114%', 'Sem conexão com o banco de dados. Reconecte-se para continuar; nada foi gravado.', 161);
 INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
-VALUES (28, '%ORA-03135%', 'A conexão com o banco de dados foi perdida. Feche o sistema e entre novamente.', 162);
+VALUES (28, '%ORA-03135%', 'A conexão com o banco de dados foi perdida. A operação não foi concluída e nada dela foi gravado.', 162);
 INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
 VALUES (29, '%ORA-01924%', 'O perfil de acesso do módulo não está liberado para este usuário. Procure o administrador do sistema.', 163);
 INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
@@ -642,3 +642,13 @@ INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
 VALUES (33, '%ORA-01839%', 'Data inválida: dia inexistente para o mês informado.', 139);
 INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
 VALUES (34, '%ORA-01013%statement timeout%', 'A operação excedeu o tempo limite do servidor e foi cancelada. Tente novamente ou restrinja a pesquisa.', 164);
+INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
+VALUES (35, '%ORA-01013%', 'A operação foi cancelada antes de terminar; nada dela foi gravado.', 165);
+INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
+VALUES (36, '%ORA-01017%', 'Usuário ou senha do banco de dados inválidos.', 166);
+-- A save that finds the record changed (or removed) by another user since the
+-- edit began refuses to overwrite that change (the data layer's own texts).
+INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
+VALUES (37, 'Record changed by another user%', 'Este registro foi alterado ou excluído por outro usuário depois que você começou a editá-lo. Suas alterações não foram gravadas: saia sem gravar, consulte o registro novamente e refaça a alteração.', 154);
+INSERT INTO VOREX.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, PRIORIDADE)
+VALUES (38, 'Update failed%', 'Este registro foi alterado ou excluído por outro usuário. Suas alterações não foram gravadas: consulte o registro novamente.', 155);

@@ -119,21 +119,50 @@ void TF_Erro::Translate(QObject* /*Sender*/, const std::exception& E) {
         translateMessage(M);
     } catch (const std::exception& failure) {
         // The server could not translate it (the connection may be what failed):
-        // the dialog still comes, with the message as it came and why it stands untranslated.
+        // a lost connection's message was fetched beforehand; any other one still
+        // comes, as it came and with why it stands untranslated.
+        const QString lost = lostConnectionMessage(M);
         const QString why = messageOf(failure);
-        Memo1->setPlainText(M + QStringLiteral("\n\nA mensagem não pôde ser traduzida: ") + why);
-        sMensagemTecnica = M + kCrLf + QStringLiteral("Falha na tradução: ") + why;
+        if (!lost.isEmpty()) {
+            Memo1->setPlainText(lost);
+        } else {
+            Memo1->setPlainText(M + QStringLiteral("\n\nA mensagem não pôde ser traduzida: ") + why);
+            sMensagemTecnica = M + kCrLf + QStringLiteral("Falha na tradução: ") + why;
+        }
     }
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     exec();
 }
 
-void TF_Erro::translateMessage(const QString& M) {
+namespace {
+QString serverMessage(const QString& M) {
     auto q = vx::data::newQuery({QStringLiteral("select vorex.pkg_erro.mensagem_erro(:1) mensagem from dual")});
     q->paramByName(QStringLiteral("1")).setAsString(M);
     q->open();
-    Memo1->setPlainText(q->fieldByName(QStringLiteral("mensagem")).asString());
+    return q->fieldByName(QStringLiteral("mensagem")).asString();
+}
+}  // namespace
+
+void TF_Erro::translateMessage(const QString& M) { Memo1->setPlainText(serverMessage(M)); }
+
+void TF_Erro::fetchLostConnectionMessages() {
+    // The failures as the data layer words them, so that the table's patterns match as they would then.
+    static const char* const failures[][2] = {
+        {"ORA-03113", "ORA-03113: end-of-file on communication channel"},
+        {"ORA-03114", "ORA-03114: not connected to ORACLE"},
+        {"ORA-03135", "ORA-03135: connection lost contact"},
+    };
+    std::vector<LostConnectionMessage> fetched;
+    for (const auto& [code, failure] : failures)
+        fetched.push_back({QString::fromLatin1(code), serverMessage(QString::fromLatin1(failure))});
+    lostConnectionMessages_ = std::move(fetched);
+}
+
+QString TF_Erro::lostConnectionMessage(const QString& M) const {
+    for (const LostConnectionMessage& m : lostConnectionMessages_)
+        if (M.contains(m.code)) return m.text;
+    return {};
 }
 
 void TF_Erro::recordInconsistencies() {

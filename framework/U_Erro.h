@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include <exception>
+#include <vector>
 
 namespace vx::framework {
 
@@ -42,7 +43,19 @@ public:
     // The text of a failure as the dialog reads it.
     static QString messageOf(const std::exception& E);
 
+    // Asks the server now for the messages of a lost connection (ORA-03113,
+    // ORA-03114, ORA-03135): once the connection is gone the server cannot
+    // translate them. Called while the module is attached to a live session.
+    void fetchLostConnectionMessages();
+
 private:
+    struct LostConnectionMessage {
+        QString code;  // "ORA-03113"
+        QString text;  // as the message table words it
+    };
+    std::vector<LostConnectionMessage> lostConnectionMessages_;
+    // The message fetched for a lost connection's failure; empty for any other.
+    QString lostConnectionMessage(const QString& M) const;
     void translateMessage(const QString& M);
     void recordInconsistencies();
 };

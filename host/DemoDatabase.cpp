@@ -84,8 +84,8 @@ QString databaseName(const QString& path) {
 namespace {
 
 // Fills a database made by this run with the demo data.
-void fillWithDemoData(const QString& path, int scale, unsigned seed) {
-    const auto connection = vx::db::openConnection({path.toStdString(), "DEMO", false});
+void fillWithDemoData(const QString& path, int scale, unsigned seed, const std::string& loginPassword) {
+    const auto connection = vx::db::openConnection({path.toStdString(), "DEMO", false, 10, loginPassword});
     vx::dbserver::DemoOptions options;
     options.scale = scale;
     options.seed = seed;
@@ -93,19 +93,20 @@ void fillWithDemoData(const QString& path, int scale, unsigned seed) {
 }
 
 // A server database: the application's already, or empty and made here.
-PreparedDatabase prepareServerDatabase(const QString& target, int scale, unsigned seed) {
+PreparedDatabase prepareServerDatabase(const QString& target, int scale, unsigned seed,
+                                       const std::string& loginPassword) {
     PreparedDatabase prepared;
     prepared.rolePassword = configuredRolePassword();
     try {
-        vx::db::openConnection({target.toStdString(), "DEMO", false});
+        vx::db::openConnection({target.toStdString(), "DEMO", false, 10, loginPassword});
     } catch (const vx::EDatabaseFileError&) {
         // Not the application's: only an empty database is made into one (createDatabase refuses any other).
         if (prepared.rolePassword.isEmpty()) {
             prepared.rolePassword = newRolePassword();
             writeRolePassword(prepared.rolePassword);
         }
-        vx::dbserver::createDatabase(target.toStdString(), prepared.rolePassword.toStdString());
-        fillWithDemoData(target, scale, seed);
+        vx::dbserver::createDatabase(target.toStdString(), prepared.rolePassword.toStdString(), loginPassword);
+        fillWithDemoData(target, scale, seed, loginPassword);
         prepared.created = true;
         return prepared;
     }
@@ -117,8 +118,8 @@ PreparedDatabase prepareServerDatabase(const QString& target, int scale, unsigne
 
 }  // namespace
 
-PreparedDatabase prepareDatabase(const QString& path, int scale, unsigned seed) {
-    if (vx::db::isServerTarget(path.toStdString())) return prepareServerDatabase(path, scale, seed);
+PreparedDatabase prepareDatabase(const QString& path, int scale, unsigned seed, const std::string& loginPassword) {
+    if (vx::db::isServerTarget(path.toStdString())) return prepareServerDatabase(path, scale, seed, loginPassword);
     const auto state = vx::db::sqlite::checkDatabaseFile(path.toStdString(), true);
     if (state.exists && state.readOnly)
         throw vx::Exception(QStringLiteral("O arquivo %1 é somente leitura: o host grava nele a sessão que entrega ao módulo.")
@@ -138,7 +139,7 @@ PreparedDatabase prepareDatabase(const QString& path, int scale, unsigned seed) 
     }
     vx::dbserver::createDatabase(path.toStdString(), prepared.rolePassword.toStdString());
     try {
-        fillWithDemoData(path, scale, seed);
+        fillWithDemoData(path, scale, seed, {});
     } catch (...) {
         removeNewDatabase(path);
         throw;

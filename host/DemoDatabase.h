@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <string>
+
 namespace vx {
 class EDatabaseFileError;
 }
@@ -34,8 +36,9 @@ struct PreparedDatabase {
 // password is then written to the settings when none is configured.
 // A database on a server (a postgresql:// URI or connection string) must be
 // an application database, or an empty one, which is then made with the
-// schema and demo data in the same way.
-PreparedDatabase prepareDatabase(const QString& path, int scale, unsigned seed);
+// schema and demo data in the same way; `loginPassword` is the server login's
+// password when the user typed it (empty: libpq's own sources).
+PreparedDatabase prepareDatabase(const QString& path, int scale, unsigned seed, const std::string& loginPassword = {});
 
 // The database as the host names it in its parameters: a file's absolute
 // path, or the server's URI or connection string as given.

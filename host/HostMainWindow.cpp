@@ -21,9 +21,9 @@ HostMainWindow::HostMainWindow(HostSession& session, const ModuleLoader& module,
     // The system adds the application's name ("Vorex") to every window title.
     setWindowTitle(QStringLiteral("Gestão Comercial e Transportes (demonstração)"));
     resize(900, 560);
-    QMenu* arquivo = menuBar()->addMenu(QStringLiteral("&Arquivo"));
-    arquivo->setObjectName(QStringLiteral("MenuArquivo"));
-    QAction* sair = arquivo->addAction(QStringLiteral("&Sair"));
+    arquivo_ = menuBar()->addMenu(QStringLiteral("&Arquivo"));
+    arquivo_->setObjectName(QStringLiteral("MenuArquivo"));
+    QAction* sair = arquivo_->addAction(QStringLiteral("&Sair"));
     sair->setObjectName(QStringLiteral("ActionSair"));
     connect(sair, &QAction::triggered, this, &QWidget::close);
     cadastros_ = menuBar()->addMenu(QStringLiteral("&Cadastros"));
@@ -79,6 +79,25 @@ HostMainWindow::HostMainWindow(HostSession& session, const ModuleLoader& module,
     if (!logo.isNull()) logoLabel_->setPixmap(QPixmap::fromImage(logo.scaledToHeight(20, Qt::SmoothTransformation)));
     companyLabel_->setText(QStringLiteral("Empresa: ") + session_.companyName());
     refreshMenus();
+}
+
+void HostMainWindow::setReconnect(std::function<void()> reconnect) {
+    QAction* action = new QAction(QStringLiteral("&Reconectar ao banco de dados"), arquivo_);  // Qt parent ownership
+    action->setObjectName(QStringLiteral("ActionReconectar"));
+    arquivo_->insertAction(arquivo_->actions().value(0), action);
+    connect(action, &QAction::triggered, this, [reconnect = std::move(reconnect)] { reconnect(); });
+}
+
+void HostMainWindow::sessionRenewed() {
+    if (TF_Fretes_CTRC* screen = F_Fretes_CTRC) {
+        F_Fretes_CTRC = nullptr;
+        screen->deleteLater();
+    }
+    try {
+        companyLabel_->setText(QStringLiteral("Empresa: ") + session_.companyName());
+    } catch (const vx::Exception& e) {
+        companyLabel_->setText(e.message());
+    }
 }
 
 HostMainWindow::~HostMainWindow() = default;

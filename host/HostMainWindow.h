@@ -8,6 +8,8 @@
 #include <QMainWindow>
 #include <QMenu>
 
+#include <functional>
+
 namespace vx::host {
 
 class HostSession;
@@ -35,6 +37,12 @@ public:
     // Runs a demo action; a failure that no handler took is shown here.
     void runDemo(void (*action)());
 
+    // The menu entry that reconnects to the database after a loss.
+    void setReconnect(std::function<void()> reconnect);
+    // After a reconnection: the freight screen (closed with the old session) is
+    // made afresh when next opened; the company is read again.
+    void sessionRenewed();
+
 protected:
     // Quitting while another of the host's windows is open (a screen of the
     // module, the freight bills) asks first.
@@ -47,6 +55,7 @@ private:
     // The host's variable that refers to its open freight-bill screen; the
     // print exports receive its address.
     TF_Fretes_CTRC* F_Fretes_CTRC = nullptr;
+    QMenu* arquivo_;
     QMenu* cadastros_;
     QMenu* conhecimentos_;
     QMenu* pesquisas_;

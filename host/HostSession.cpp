@@ -17,8 +17,9 @@ std::unique_ptr<vx::db::Query> hostQuery(const QStringList& lines) {
     return q;
 }
 
-HostSession::HostSession(const HostOptions& options, const QString& rolePassword)
+HostSession::HostSession(const HostOptions& options, const QString& rolePassword, const std::string& loginPassword)
     : database_(std::make_unique<vx::db::Database>()) {
+    database_->setLoginPassword(loginPassword);
     database_->setObjectName(QStringLiteral("HostDatabase"));
     database_->setDatabaseName(QStringLiteral("Host_Base"));
     database_->setParams({QStringLiteral("SERVER NAME=") + databaseName(options.db),
@@ -37,6 +38,13 @@ HostSession::HostSession(const HostOptions& options, const QString& rolePassword
         q->execSQL();
     };
     database_->open();
+}
+
+void HostSession::reconnect(const HostOptions& options, const std::string& loginPassword) {
+    database_->close();
+    database_->setLoginPassword(loginPassword);
+    database_->open();
+    writeHandOver(options);
 }
 
 void HostSession::writeHandOver(const HostOptions& options) {

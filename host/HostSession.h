@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
 
 namespace vx::db {
 class Query;
@@ -22,8 +23,14 @@ std::unique_ptr<vx::db::Query> hostQuery(const QStringList& lines);
 class HostSession {
 public:
     // Opens the host's connection as the session user, with the role, the
-    // session settings and the company.
-    HostSession(const HostOptions& options, const QString& rolePassword);
+    // session settings and the company. `loginPassword`: the server login's
+    // password when the user typed it (empty: libpq's own sources).
+    HostSession(const HostOptions& options, const QString& rolePassword, const std::string& loginPassword = {});
+
+    // Opens a new connection in place of the current one (lost, say): the same
+    // login, role, settings and company, the hand-over written again. The host's
+    // datasets on the old one are closed. Throws as the constructor does.
+    void reconnect(const HostOptions& options, const std::string& loginPassword);
 
     vx::db::Database& database() { return *database_; }
     vx::db::DbHandle handle() const { return database_->handle(); }

@@ -1,8 +1,10 @@
 // vorex-host: the demo host application of the Vorex module.
 #include "host/BatchPrint.h"
+#include "host/ConnectionWatch.h"
 #include "host/DemoFailures.h"
 #include "host/DemoDatabase.h"
 #include "host/HostFretesScreen.h"
+#include "host/HostLogin.h"
 #include "host/HostMainWindow.h"
 #include "host/HostOptions.h"
 #include "host/HostSession.h"
@@ -33,6 +35,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -232,12 +235,22 @@ int main(int argc, char** argv) {
     vx::db::FormatSettings::current() = vx::db::FormatSettings::fromLocale(locale);
     try {
         if (options->soapTool()) return runSoapTool(*options);
-        const vx::host::PreparedDatabase database =
-            vx::host::prepareDatabase(options->db, options->scale, options->seed);
-        if (database.created)
+        // The server login's password is asked for when libpq has none (only with a display).
+        vx::host::HostLogin login(gui ? vx::host::HostLogin::Ask(vx::host::askPasswordWithDialog)
+                                      : vx::host::HostLogin::Ask());
+        std::optional<vx::host::PreparedDatabase> database;
+        std::unique_ptr<vx::host::HostSession> opened;
+        if (!login.connect([&](const std::string& password) {
+                database = vx::host::prepareDatabase(options->db, options->scale, options->seed, password);
+                opened = std::make_unique<vx::host::HostSession>(*options, database->rolePassword, password);
+            })) {
+            std::fprintf(stderr, "vorex-host: conexão cancelada\n");
+            return 0;
+        }
+        if (database->created)
             std::fprintf(stderr, "vorex-host: banco de dados de demonstração criado em %s\n",
                          vx::host::databaseName(options->db).toLocal8Bit().constData());
-        vx::host::HostSession session(*options, database.rolePassword);
+        vx::host::HostSession& session = *opened;
         session.writeHandOver(*options);
         const auto module = std::make_unique<vx::host::ModuleLoader>(
             options->modulePath.isEmpty() ? vx::host::ModuleLoader::defaultPath() : options->modulePath);
@@ -249,10 +262,14 @@ int main(int argc, char** argv) {
             runTour(window, options->tourDir);
             return 0;
         }
+        vx::host::ConnectionWatch watch(session, login, *options, *module, window, [&window] { window.sessionRenewed(); });
+        window.setReconnect([&watch] { watch.reconnect(); });
         window.show();
         return app.exec();
     } catch (const vx::EDatabaseFileError& e) {
         return fail(vx::host::fileProblemMessage(e), gui);
+    } catch (const vx::ELogonDenied& e) {
+        return fail(e.passwordMissing() ? vx::host::missingPasswordHelp(e) : e.message(), gui);
     } catch (const vx::Exception& e) {
         // A well-formed password that the database does not take.
         if (e.message().startsWith(QLatin1String("ORA-01979")))

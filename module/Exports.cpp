@@ -49,6 +49,8 @@ VOREX_EXPORT void DBSync(std::int32_t /*ignored*/, std::uint32_t hostHandle, std
     // Qt's own texts (standard buttons, file and print dialogs, text menus)
     // speak the session's language, not the system locale's.
     vx::ui::installQtTranslations(vx::ui::interfaceLanguageOf(language));
+    // A connection lost later can no longer ask the server for its message.
+    if (vx::framework::F_Erro) vx::framework::F_Erro->fetchLostConnectionMessages();
 }
 
 // Frees the shared objects; the host unloads the module next.

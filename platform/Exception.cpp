@@ -6,6 +6,7 @@ namespace vx {
 Exception::~Exception() = default;
 EDatabaseError::~EDatabaseError() = default;
 EAbort::~EAbort() = default;
+ELogonDenied::~ELogonDenied() = default;
 EDatabaseFileError::~EDatabaseFileError() = default;
 
 namespace {

@@ -65,6 +65,24 @@ private:
     int systemError_;
 };
 
+// A login the server refused (ORA-01017): no password was found for it (none
+// given, none in PGPASSWORD, the password file or the service file), or the one
+// given is wrong. Names the login and the server, never a password.
+class VX_EXCEPTION_API ELogonDenied : public EDatabaseError {
+public:
+    ELogonDenied(const std::string& message, const std::string& login, const std::string& server, bool passwordMissing)
+        : EDatabaseError(message), login_(login), server_(server), passwordMissing_(passwordMissing) {}
+    ~ELogonDenied() override;
+    const std::string& login() const { return login_; }
+    const std::string& server() const { return server_; }
+    bool passwordMissing() const { return passwordMissing_; }
+
+private:
+    std::string login_;
+    std::string server_;
+    bool passwordMissing_;
+};
+
 // The silent abort: an operation that has already told the user ends with it,
 // and nobody shows anything more.
 class VX_EXCEPTION_API EAbort : public Exception {

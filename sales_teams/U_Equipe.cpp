@@ -88,6 +88,13 @@ TF_Equipe::TF_Equipe(QWidget* parent) : TF_EntryGrid2(parent) {
                              QStringLiteral("  DESCRICAO = :DESCRICAO"),
                              QStringLiteral("where"),
                              QStringLiteral("  ID_EQUIPE_VENDA = :OLD_ID_EQUIPE_VENDA")};
+    // Two users may change the same team at once: the save waits for the
+    // other's save of the row and refuses to overwrite a change made since the
+    // edit began (see UpdateSQL::lockSQL).
+    Upd_Equipe->lockSQL = {QStringLiteral("SELECT /*PRG #4387*/ ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, DESCRICAO"),
+                           QStringLiteral("  FROM VOREX_VEN.EQUIPE_VENDA"),
+                           QStringLiteral(" WHERE ID_EQUIPE_VENDA = :OLD_ID_EQUIPE_VENDA"),
+                           QStringLiteral("   FOR UPDATE")};
     Upd_Equipe->deleteSQL = {QStringLiteral("delete /*PRG #4387*/ from VOREX_VEN.EQUIPE_VENDA"),
                              QStringLiteral("where"), QStringLiteral("  ID_EQUIPE_VENDA = :OLD_ID_EQUIPE_VENDA")};
     Q_Equipe->setUpdateObject(Upd_Equipe);

@@ -7,7 +7,21 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
+#include <vector>
+
 namespace vx::services {
+
+// A piece of a namespace value as written in a contract: literal text or one placeholder.
+struct NamespacePart {
+    enum class Kind : std::uint8_t { Text, DefaultNamespace, DataContract, Serialization, Service };
+    Kind kind = Kind::Text;
+    QStringView text;  // the literal text, or the placeholder's argument (empty when it takes none)
+};
+
+// Splits a contract value into its pieces; throws ContractError on an unknown or malformed placeholder.
+// The pieces view `raw`.
+std::vector<NamespacePart> splitNamespace(QStringView raw);
 
 struct NamespaceHosts {
     // `$DEFAULT_NS`: the tooling's default service namespace (path "/").
@@ -20,6 +34,8 @@ struct NamespaceHosts {
     QHash<QString, QString> serviceHosts;
 
     QString serviceHost(const QString& key) const;
+    // What one piece stands for under these hosts.
+    QString expand(NamespacePart::Kind kind, const QString& text) const;
     // Replaces the placeholders of a contract value; throws ContractError on an unknown one.
     QString expand(QStringView raw) const;
 };

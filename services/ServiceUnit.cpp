@@ -1,9 +1,7 @@
 #include "services/ServiceUnit.h"
 
 #include "services/ContractError.h"
-#include "services/ContractParser.h"
-#include "services/ContractRegistrar.h"
-#include "services/EmbeddedContracts.h"
+#include "services/TableRegistrar.h"
 
 #include <QtGlobal>
 
@@ -24,7 +22,7 @@ void ServiceUnit::finalize() {
     if (--startCount_ == 0) doFinalize();
 }
 
-bool ContractUnit::hasContract() const { return contractDeclaringUnit(name()) != nullptr; }
+bool ContractUnit::hasContract() const { return contractTableUnit(name()) != nullptr; }
 
 void ContractUnit::doInitialize(const UnitContext& context) {
     // The registries belong to the platform library and outlive an unloaded module: a
@@ -37,21 +35,16 @@ void ContractUnit::doInitialize(const UnitContext& context) {
         registeredInterfaces_ = earlierInterfaces;
         return;
     }
-    const EmbeddedContract* file = contractDeclaringUnit(name());
-    if (!file) {
+    const tables::UnitRow* unit = contractTableUnit(name());
+    if (!unit) {
         if (optional_) {
             qInfo("vorex: no contract for service unit %s; it registers nothing", qPrintable(name()));
             return;
         }
         throw ContractError(QStringLiteral("No contract file declares the unit %1").arg(name()));
     }
-    const QString source = QString::fromLatin1(file->path);
-    // The parsed declarations view this text: it lives until the unit is registered.
-    const QString text = QString::fromUtf8(file->text.data(), static_cast<qsizetype>(file->text.size()));
-    const Contract contract = parseContract(text, source);
-    const ContractUnitText* unit = contract.unit(name());
-    if (!unit) throw ContractError(QStringLiteral("%1 does not declare the unit %2").arg(source, name()));
-    const RegistrationCounts counts = ContractRegistrar(context.hosts, context.interfaces, context.types).registerUnit(*unit, source);
+    // The contract was read and checked when the build wrote its tables: loading only links them.
+    const RegistrationCounts counts = TableRegistrar(context.hosts, context.interfaces, context.types).registerUnit(*unit);
     registeredTypes_ = counts.types;
     registeredInterfaces_ = counts.interfaces;
 }

@@ -39,7 +39,7 @@ private:
     int startCount_ = 0;
 };
 
-// A service unit whose registrations come from its embedded contract file.
+// A service unit whose registrations come from its contract, as the build wrote it into tables.
 class ContractUnit final : public ServiceUnit {
 public:
     // `optional`: a missing contract registers nothing instead of failing the load.

@@ -95,6 +95,9 @@ public:
         std::string userName;           // embedded engine: the session user (USER)
         bool create = false;            // embedded engine: create the file when missing
         int connectTimeoutSeconds = 10; // server: give up connecting after this long
+        // Server: the login's password when the user typed it (kept in memory only);
+        // empty: libpq's own sources (PGPASSWORD, the password file, the service file).
+        std::string password = {};
     };
 
     virtual ~Connection() = default;
@@ -105,6 +108,9 @@ public:
     // The session user (USER), upper case.
     virtual const std::string& userName() const = 0;
     virtual bool readOnly() const = 0;
+    // Whether the link to the server is gone (server restarted, network cut):
+    // every statement from then on fails with ORA-03114. An embedded file is never lost.
+    virtual bool lost() const { return false; }
 
     // Runs one statement text (Oracle dialect; a block counts as one). Rows of a
     // query are returned; other statements return an empty result. Throws

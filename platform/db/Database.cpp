@@ -56,6 +56,7 @@ void Database::open() {
     Connection::Options options;
     options.target = server.toStdString();
     options.userName = paramValue(QStringLiteral("USER NAME")).toStdString();
+    options.password = loginPassword_;
     std::shared_ptr<Connection> conn = openConnection(options);
     handle_ = session_->registerConnection(conn);
     connection_ = std::move(conn);
@@ -84,6 +85,8 @@ void Database::close() {
     handle_ = 0;
     owns_ = false;
 }
+
+bool Database::connectionLost() const { return connection_ && connection_->lost(); }
 
 Connection& Database::connection() {
     if (!connection_) open();

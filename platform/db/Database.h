@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vx::db {
@@ -44,6 +45,11 @@ public:
     void setHandle(DbHandle handle);
 
     bool connected() const { return connection_ != nullptr; }
+    // Whether the connection in use has lost its server (see Connection::lost).
+    bool connectionLost() const;
+    // The login's password for the connections this component opens itself, when the
+    // user typed it. Held in memory only: never among the parameters, which are handed over.
+    void setLoginPassword(const std::string& password) { loginPassword_ = password; }
     bool ownsConnection() const { return owns_; }
     // Opens a connection of its own from the parameters ("SERVER NAME" = database
     // file, "USER NAME" = session user) and runs the after-connect handler.
@@ -79,6 +85,7 @@ private:
     DbHandle handle_ = 0;
     std::shared_ptr<Connection> connection_;
     bool owns_ = false;
+    std::string loginPassword_;
     std::vector<Query*> dataSets_;
 };
 

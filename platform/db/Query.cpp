@@ -751,12 +751,12 @@ UpdateStatus Query::updateStatus() const {
     return records_[static_cast<std::size_t>(cursor_)].status;
 }
 
-void Query::runUpdate(const QStringList& statement, const Record& r, bool originalOnly) {
+std::pair<std::string, std::vector<BoundParam>> Query::boundStatement(const QStringList& statement, const Record& r,
+                                                                     bool originalOnly) const {
     QString text;
     for (const QString& line : statement) text += line + QStringLiteral("\r\n");
     if (text.trimmed().isEmpty())
         throw EDatabaseError(QStringLiteral("%1: No SQL statement available for this update").arg(objectName()));
-    Connection& conn = database().connection();
     std::vector<BoundParam> bound;
     for (const std::string& name : parameterNames(text.toStdString())) {
         const QString n = QString::fromStdString(name);
@@ -774,9 +774,30 @@ void Query::runUpdate(const QStringList& statement, const Record& r, bool origin
         const Variant v = (old || originalOnly) ? originalCellOf(r, f->index()) : cellOf(r, f->index());
         bound.push_back({name, v, f->dataType()});
     }
-    conn.execute(text.toStdString(), bound);
+    return {text.toStdString(), std::move(bound)};
+}
+
+void Query::runUpdate(const QStringList& statement, const Record& r, bool originalOnly) {
+    const auto [text, bound] = boundStatement(statement, r, originalOnly);
+    Connection& conn = database().connection();
+    conn.execute(text, bound);
     rowsAffected_ = conn.changes();
     if (rowsAffected_ != 1) throw EDatabaseError(QStringLiteral("Update failed"));
+}
+
+void Query::checkUnchanged(const Record& r) {
+    const auto [text, bound] = boundStatement(updateObject_->lockSQL, r, true);
+    const ResultSet now = database().connection().execute(text, bound);
+    const auto changed = [this](const QString& what) {
+        return EDatabaseError(QStringLiteral("Record changed by another user (%1: %2)").arg(objectName(), what));
+    };
+    if (now.rows.size() != 1) throw changed(QStringLiteral("the record is no longer there"));
+    for (std::size_t c = 0; c < now.columns.size(); ++c) {
+        const QString column = QString::fromStdString(now.columns[c].name);
+        const Field* f = findField(column);
+        if (!f) throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), column));
+        if (!(originalCellOf(r, f->index()) == now.rows[0][c])) throw changed(column);
+    }
 }
 
 void Query::applyRecord(Record& r, UpdateStatus kind) {
@@ -784,7 +805,10 @@ void Query::applyRecord(Record& r, UpdateStatus kind) {
         throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(objectName()));
     switch (kind) {
     case UpdateStatus::Inserted: runUpdate(updateObject_->insertSQL, r, false); break;
-    case UpdateStatus::Modified: runUpdate(updateObject_->modifySQL, r, false); break;
+    case UpdateStatus::Modified:
+        if (!updateObject_->lockSQL.isEmpty()) checkUnchanged(r);
+        runUpdate(updateObject_->modifySQL, r, false);
+        break;
     case UpdateStatus::Deleted: runUpdate(updateObject_->deleteSQL, r, true); break;
     case UpdateStatus::Unmodified: break;
     }

@@ -14,10 +14,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace vx::db {
 
+struct BoundParam;
 class Cursor;
 class Database;
 class Query;
@@ -149,10 +152,17 @@ private:
 
 // Insert, modify and delete statements for a dataset with cached updates.
 // ":FIELD" binds the field's current value, ":OLD_FIELD" its value as read.
+//
+// lockSQL, when set, runs before the modify statement of each changed record:
+// it selects the record's row FOR UPDATE (so a save waits for another
+// session's save of the same row) with the columns the modify writes. When
+// the row is gone or one of those columns no longer holds the value read when
+// the edit began, another user changed the record meanwhile: the save fails
+// ("Record changed by another user") instead of overwriting that change.
 class UpdateSQL : public QObject {
 public:
     using QObject::QObject;
-    QStringList insertSQL, modifySQL, deleteSQL;
+    QStringList insertSQL, modifySQL, deleteSQL, lockSQL;
     QString modifyText() const { return modifySQL.join(QString()); }
 };
 
@@ -352,6 +362,11 @@ private:
     void scrolled();
     void applyRecord(Record& r, UpdateStatus kind);
     void runUpdate(const QStringList& statement, const Record& r, bool useOriginalOnly);
+    // The statement's text and its parameters bound from `r` (":OLD_" and `originalOnly`: the values as read).
+    std::pair<std::string, std::vector<BoundParam>> boundStatement(const QStringList& statement, const Record& r,
+                                                                   bool originalOnly) const;
+    // lockSQL: the record's row locked and still holding the values read (see UpdateSQL).
+    void checkUnchanged(const Record& r);
     int indexOfBookmark(Bookmark b) const;
     void beginInsert(int at);
 

@@ -71,6 +71,7 @@ public:
     void setSoapActionPattern(std::optional<QString> pattern) { soapAction_ = std::move(pattern); }
     void setStyle(InvokeStyle style) { style_ = style; }
     OperationInfo& addOperation(OperationInfo op);
+    void reserveOperations(int count) { operations_.reserve(static_cast<std::size_t>(count)); }
     OperationInfo* mutableOperation(QStringView name);
 
 private:

@@ -21,7 +21,7 @@ QString key(QStringView a, QStringView b) {
 
 }  // namespace
 
-std::size_t TypeRegistry::NamePairHash::operator()(const NamePair& k) const noexcept {
+std::size_t TypeRegistry::NamePairHash::operator()(const NamePair& k) const {
     // The second name (class or XML name) tells keys apart; of the first (unit or a long
     // namespace URI) its length and last characters suffice.
     return static_cast<std::size_t>(hashName(k.second, hashName(k.first.right(8), static_cast<std::uint64_t>(k.first.size()))));
@@ -45,7 +45,9 @@ const TypeInfo& TypeRegistry::add(std::unique_ptr<TypeInfo> type) {
     if (!byClass_.try_emplace(NamePair{raw->unit(), raw->className()}, raw).second)
         throw SoapError(QStringLiteral("Unit '%1' already registered the class '%2'").arg(raw->unit(), raw->className()));
     types_.push_back(std::move(type));
-    byXml_[NamePair{raw->ns(), raw->xmlName()}].push_back(raw);
+    XmlTypes& same = byXml_[NamePair{raw->ns(), raw->xmlName()}];
+    if (same.first) same.later.push_back(raw);
+    else same.first = raw;
     return *raw;
 }
 
@@ -56,12 +58,15 @@ const TypeInfo* TypeRegistry::findClass(QStringView unit, QStringView className)
 
 std::vector<const TypeInfo*> TypeRegistry::findAllXml(QStringView xmlName, QStringView ns) const {
     const auto it = byXml_.find(NamePair{ns, xmlName});
-    return it == byXml_.end() ? std::vector<const TypeInfo*>{} : it->second;
+    if (it == byXml_.end()) return {};
+    std::vector<const TypeInfo*> all{it->second.first};
+    all.insert(all.end(), it->second.later.begin(), it->second.later.end());
+    return all;
 }
 
 const TypeInfo* TypeRegistry::findXml(QStringView xmlName, QStringView ns) const {
     const auto it = byXml_.find(NamePair{ns, xmlName});
-    return it == byXml_.end() || it->second.empty() ? nullptr : it->second.front();
+    return it == byXml_.end() ? nullptr : it->second.first;
 }
 
 std::vector<const TypeInfo*> TypeRegistry::typesOfUnit(QStringView unit) const {
@@ -69,6 +74,12 @@ std::vector<const TypeInfo*> TypeRegistry::typesOfUnit(QStringView unit) const {
     for (const auto& t : types_)
         if (t->unit() == unit) found.push_back(t.get());
     return found;
+}
+
+bool TypeRegistry::hasUnit(QStringView unit) const {
+    for (const QString& u : units_)
+        if (u == unit) return true;
+    return false;
 }
 
 std::vector<NamespaceSummary> TypeRegistry::summary() const {
@@ -99,6 +110,7 @@ std::vector<NamespaceSummary> TypeRegistry::summary() const {
 void TypeRegistry::clear() {
     byXml_.clear();
     byClass_.clear();
+    units_.clear();
     types_.clear();
 }
 

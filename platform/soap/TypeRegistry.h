@@ -41,6 +41,8 @@ public:
     std::vector<const TypeInfo*> findAllXml(QStringView xmlName, QStringView ns) const;
     // The types one unit registered, in order.
     std::vector<const TypeInfo*> typesOfUnit(QStringView unit) const;
+    // Whether the unit registered any type.
+    bool hasUnit(QStringView unit) const;
 
     int size() const { return static_cast<int>(types_.size()); }
     const TypeInfo& at(int index) const { return *types_[index]; }
@@ -59,14 +61,22 @@ private:
             return a.first == b.first && a.second == b.second;
         }
     };
+    // Not noexcept on purpose: the standard library then keeps each key's hash beside it,
+    // instead of hashing the neighbours' keys again on every look-up and insertion.
     struct NamePairHash {
-        std::size_t operator()(const NamePair& k) const noexcept;
+        std::size_t operator()(const NamePair& k) const;
     };
 
     std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::vector<QString> units_;  // the units of the types, each once
     // Keys view the registered types' own names.
     std::unordered_map<NamePair, const TypeInfo*, NamePairHash> byClass_;
-    std::unordered_map<NamePair, std::vector<const TypeInfo*>, NamePairHash> byXml_;  // in order
+    // The types of one XML name in order; most names have one, kept without a list of its own.
+    struct XmlTypes {
+        const TypeInfo* first = nullptr;
+        std::vector<const TypeInfo*> later;
+    };
+    std::unordered_map<NamePair, XmlTypes, NamePairHash> byXml_;
 };
 
 // The one type registry of the process.

@@ -4,14 +4,17 @@
 #include "db/Fixture.h"
 
 #include "platform/Exception.h"
+#include "support/SessionProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <mutex>
 #include <set>
 #include <thread>
 
 using vx::test::SalesFixture;
+using vx::test::SessionProcess;
 
 namespace {
 
@@ -81,6 +84,49 @@ TEST(ConcurrentSessions, SequencesNeverHandAValueOutTwiceUnderEightWriters) {
     }
     for (std::thread& t : writers) t.join();
     ASSERT_TRUE(failures.empty()) << failures.front();
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(kWriters * kValues));
+    EXPECT_EQ(std::set<long long>(seen.begin(), seen.end()).size(), seen.size()) << "a value was handed out twice";
+}
+
+// The same between programs: a row another process holds is refused to this
+// one, and a row this one holds is refused to the other process.
+TEST(ConcurrentSessions, NowaitBetweenProcessesGivesOra00054BothWays) {
+    SalesFixture fx;
+    const QString lock = QStringLiteral("exec SELECT DESCRICAO FROM VOREX_VEN.EQUIPE_VENDA WHERE ID_EQUIPE_VENDA = 1 FOR UPDATE NOWAIT");
+    SessionProcess other(fx.db, "DEMO2");
+    ASSERT_EQ(other.run(QStringLiteral("begin")).error, "");
+    const SessionProcess::Answer held = other.run(lock);
+    ASSERT_EQ(held.error, "");
+    EXPECT_EQ(held.rows, QStringList{"EQUIPE SUL"});
+    const auto mine = fx.db.openAnother("DEMO");
+    mine->startTransaction();
+    EXPECT_EQ(failureOf(*mine, lock.mid(5).toStdString()).substr(0, 9), "ORA-00054");
+    ASSERT_EQ(other.run(QStringLiteral("rollback")).error, "");
+    EXPECT_EQ(failureOf(*mine, lock.mid(5).toStdString()), "");
+    ASSERT_EQ(other.run(QStringLiteral("begin")).error, "");
+    EXPECT_EQ(other.run(lock).error.left(9), "ORA-00054");
+    mine->rollback();
+    EXPECT_EQ(other.run(lock).error, "");
+    EXPECT_EQ(other.run(QStringLiteral("rollback")).error, "");
+}
+
+TEST(ConcurrentSessions, SequencesNeverHandAValueOutTwiceUnderEightProcesses) {
+    SalesFixture fx;
+    constexpr int kWriters = 8, kValues = 100;
+    std::list<SessionProcess> writers;
+    for (int w = 0; w < kWriters; ++w) writers.emplace_back(fx.db, w % 2 ? "DEMO2" : "DEMO");
+    // Every process gets all its statements at once, so that they all draw at the same time.
+    for (SessionProcess& p : writers)
+        for (int i = 0; i < kValues; ++i) p.send(QStringLiteral("exec SELECT VOREX_VEN.SQ_EQUIPE_VENDA_MEMBRO.NEXTVAL FROM DUAL"));
+    std::multiset<long long> seen;
+    for (SessionProcess& p : writers) {
+        for (int i = 0; i < kValues; ++i) {
+            const SessionProcess::Answer a = p.next();
+            ASSERT_EQ(a.error, "");
+            ASSERT_EQ(a.rows.size(), 1);
+            seen.insert(a.rows[0].toLongLong());
+        }
+    }
     ASSERT_EQ(seen.size(), static_cast<std::size_t>(kWriters * kValues));
     EXPECT_EQ(std::set<long long>(seen.begin(), seen.end()).size(), seen.size()) << "a value was handed out twice";
 }

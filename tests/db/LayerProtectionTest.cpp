@@ -115,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "ORA-00904: \"VX_SETVAR\": invalid identifier"},
         Attempt{"huge_char_column", "SELECT VX_CHAR_COL('a', 900000000, 1) FROM DUAL",
                 "ORA-00904: \"VX_CHAR_COL\": invalid identifier"},
+        Attempt{"listagg_helper_with_forged_order", "SELECT VX_LISTAGG(USERNAME, ',', 1, 'XX') FROM VOREX.USUARIO",
+                "ORA-00904: \"VX_LISTAGG\": invalid identifier"},
         Attempt{"helper_in_a_view", "CREATE VIEW V_PAPEL AS SELECT VX_GETVAR('SESSION_ROLE') R FROM DUAL",
                 "ORA-00904: \"VX_GETVAR\": invalid identifier"},
         Attempt{"helper_in_a_routine",

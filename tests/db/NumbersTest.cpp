@@ -1,7 +1,7 @@
 // Numbers as exact as the dialect holds them, and texts meeting numbers read
 // as numbers, on a fresh database with the sales fixture, on either engine.
 #include "db/Fixture.h"
-#include "db/Outcome.h"
+#include "db/StatementOutcome.h"
 
 #include "support/TestDatabase.h"
 

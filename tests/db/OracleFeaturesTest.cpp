@@ -1,7 +1,7 @@
 // The dialect's conversions, row limits, row locks and PL/SQL blocks, each as
 // the application's server gives them, on a fresh database with the sales fixture.
 #include "db/Fixture.h"
-#include "db/Outcome.h"
+#include "db/StatementOutcome.h"
 
 #include "platform/Exception.h"
 #include "platform/db/sqlite/OracleValues.h"

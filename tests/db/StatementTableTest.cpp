@@ -422,7 +422,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "values (8, 800, 'ÇÇÇÇÇÇÇÇÇÇÇÇÇÇÇÇÇÇÇÇÇ')",
                   "ORA-12899: value too large for column \"VOREX_VEN\".\"EQUIPE_VENDA\".\"AGENDA_CARREGAMENTO\" "
                   "(actual: 21, maximum: 20)"},
-        ErrorCase{"unknown_format_element", "select to_char(sysdate, 'DD/XX/YYYY') from dual",
+        ErrorCase{"unknown_format_element", "select to_char(sysdate, 'DD/ZZ/YYYY') from dual",
                   "ORA-01821: date format not recognized"},
         ErrorCase{"bad_date_literal", "select date '2024-13-01' from dual", "ORA-01843: not a valid month"},
         // Hostile statements: refused with their Oracle error, nothing touched.
@@ -497,7 +497,8 @@ TEST(Functions, OracleScalarsBehaveAsOnTheServer) {
     EXPECT_EQ(row[5].toUtf8(), "nulo");
     EXPECT_EQ(toDbText(row[6].toDateTime()), "2024-03-05 00:00:00");
     EXPECT_EQ(row[7].toUtf8(), "05/03/2024");
-    EXPECT_EQ(toDbText(row[8].toDateTime()), "2024-03-05 00:00:00");
+    // YYYY takes the year as written: two digits are the year 24, not 2024.
+    EXPECT_EQ(toDbText(row[8].toDateTime()), "0024-03-05 00:00:00");
     // LIKE is case-sensitive, as on the server.
     EXPECT_EQ(fx.scalar("select count(*) from vorex.usuario where nome like 'usuário%'"), 0);
     // DECODE evaluates only the branch it takes.

@@ -6,8 +6,11 @@
 // the test's own.
 //
 // Runs under xvfb-run (CTest label "xvfb"); openbox and xdotool come from scripts/setup.
-#include "platform/db/sqlite/Connection.h"
+// With VOREX_TEST_ENGINE=postgres the host works on an empty database of the
+// local server, which it makes on its first start as it makes the file.
+#include "platform/db/Connection.h"
 #include "support/QtPrinting.h"
+#include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +57,7 @@ protected:
         ASSERT_TRUE(waitFor([] { return xdotool({QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("openbox")}).ok; },
                             15000))
             << "openbox did not start";
-        db_ = dir_.filePath(QStringLiteral("demo.db"));
+        db_ = QString::fromStdString(database_.path());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VOREX_ROLE_PASSWORD"), freshRolePassword());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -133,8 +136,10 @@ protected:
 
     // One value the database holds, read through a connection of the test's own.
     QString stored(const std::string& sql) const {
-        vx::db::sqlite::Connection conn(vx::db::sqlite::Connection::Options{db_.toStdString(), "DEMO", false});
-        const auto rs = conn.execute(sql);
+        vx::db::Connection::Options o;
+        o.target = db_.toStdString();
+        o.userName = "DEMO";
+        const auto rs = vx::db::openConnection(o)->execute(sql);
         return rs.rows.empty() ? QString() : rs.rows[0][0].toString();
     }
     static std::string team(int code, const std::string& what) {
@@ -142,6 +147,7 @@ protected:
     }
 
     QTemporaryDir dir_;
+    vx::test::TestDatabase database_{vx::test::TestDatabase::Unmade{}};
     QString db_;
     std::unique_ptr<QProcess> windowManager_, host_;
 };

@@ -150,10 +150,20 @@ TEST_F(FrameworkFixture, ScreenErrorsOfEveryKindReachTheUserTranslated) {
          "Este registro não pode ser excluído, pois possui registros dependentes."},
         {"ORA-00054: resource busy and acquire with NOWAIT specified",
          "Registro em uso por outro usuário. Tente novamente em alguns instantes."},
-        {"ORA-03114: not connected to ORACLE", "Sem conexão com o banco de dados. Feche o sistema e entre novamente."},
+        {"ORA-03114: not connected to ORACLE", "Sem conexão com o banco de dados. Reconecte-se para continuar; nada foi gravado."},
+        {"ORA-01013: user requested cancel of current operation (statement timeout)",
+         "A operação excedeu o tempo limite do servidor e foi cancelada. Tente novamente ou restrinja a pesquisa."},
+        {"ORA-01013: user requested cancel of current operation", "A operação foi cancelada antes de terminar; nada dela foi gravado."},
         {"ORA-01924: role 'VOREX_USER' not granted or does not exist",
          "O perfil de acesso do módulo não está liberado para este usuário. Procure o administrador do sistema."},
         {"ORA-20001: Período fechado", "Período fechado"},
+        // The data layer's own refusals of a save that would overwrite another user's work.
+        {"Record changed by another user (Q_Equipe: DESCRICAO)",
+         "Este registro foi alterado ou excluído por outro usuário depois que você começou a editá-lo. Suas alterações "
+         "não foram gravadas: saia sem gravar, consulte o registro novamente e refaça a alteração."},
+        {"Update failed",
+         "Este registro foi alterado ou excluído por outro usuário. Suas alterações não foram gravadas: consulte o "
+         "registro novamente."},
     };
     for (const Case& c : cases) {
         QString shown;

@@ -1,6 +1,6 @@
 // The sales-team browse, copy dialog and detail form on a real database:
 // what they hold, what a user's clicks and keys do, and what is stored.
-#include "sales_teams/ScreenFixture.h"
+#include "sales_teams/TeamScreenFixture.h"
 #include "sales_teams/TeamStatements.h"
 #include "sales_teams/U_Equipe.h"
 #include "sales_teams/U_Equipe_Copia.h"
@@ -22,60 +22,10 @@ namespace {
 
 using namespace vx::test::teams;
 using vx::sales::TF_Equipe;
+using vx::test::Screens;
 using vx::test::ModalDriver;
 using vx::ui::Answer;
 using vx::ui::MessageKind;
-
-class Screens : public vx::test::ScreenFixture {
-protected:
-    void SetUp() override {
-        ScreenFixture::SetUp();
-        form_ = app_->createForm<TF_Equipe>();
-        vx::sales::F_Equipe = form_;
-    }
-    void TearDown() override {
-        delete form_;
-        vx::sales::F_Equipe = nullptr;
-        QApplication::processEvents();  // the detail form goes once pending events are handled
-        ScreenFixture::TearDown();
-    }
-    void open() {
-        form_->show();
-        QApplication::setActiveWindow(form_);
-        QApplication::processEvents();
-    }
-    // Ctrl+Del on the list, the screen the active window again (no window manager gives it back here).
-    void pressDelete() {
-        QApplication::setActiveWindow(form_);
-        QTest::keyClick(form_->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
-    }
-    void selectTeam(double key) {
-        ASSERT_TRUE(form_->Q_Equipe->locate(QStringLiteral("ID_EQUIPE_VENDA"), {vx::db::Variant(key)}));
-    }
-    // The teams as the list shows them and as the database holds them: "code:description" rows.
-    QStringList listed() const {
-        QStringList rows;
-        const QAbstractItemModel* m = form_->DBGrid1->model();
-        for (int r = 0; r < m->rowCount(); ++r)
-            rows << m->index(r, 0).data().toString() + QLatin1Char(':') + m->index(r, 1).data().toString();
-        return rows;
-    }
-    QStringList stored() {
-        return rowsSeen("select codigo_equipe_venda, descricao from vorex_ven.equipe_venda order by id_equipe_venda");
-    }
-    // The code of the current team: of the grid's current row and of the dataset's cursor.
-    QStringList currentCodes() const {
-        const QModelIndex at = form_->DBGrid1->currentIndex();
-        return {at.isValid() ? form_->DBGrid1->model()->index(at.row(), 0).data().toString() : QString(),
-                form_->Q_Equipe->fieldByName(QStringLiteral("CODIGO_EQUIPE_VENDA")).asString()};
-    }
-    static QString memoOf(QWidget& errorDialog) {
-        auto* memo = errorDialog.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
-        return memo ? memo->toPlainText() : QString();
-    }
-
-    TF_Equipe* form_ = nullptr;
-};
 
 TEST_F(Screens, BrowseHoldsItsStatementsAndListsTheTeams) {
     open();
@@ -84,6 +34,7 @@ TEST_F(Screens, BrowseHoldsItsStatementsAndListsTheTeams) {
     EXPECT_EQ(form_->Q_Equipe->sql(), equipeSelect());
     EXPECT_EQ(form_->Upd_Equipe->insertSQL, equipeInsert());
     EXPECT_EQ(form_->Upd_Equipe->modifySQL, equipeModify());
+    EXPECT_EQ(form_->Upd_Equipe->lockSQL, equipeLock());
     EXPECT_EQ(form_->Upd_Equipe->deleteSQL, equipeDelete());
     ASSERT_NE(vx::sales::F_Equipe_Detalhe, nullptr);
     const vx::sales::TF_Equipe_Detalhe& d = *vx::sales::F_Equipe_Detalhe;

@@ -140,6 +140,8 @@ TEST(BrowseStatements, TeamFailuresComeBackAsTheServersMessages) {
         Params params;
         const char* raw;
         const char* translated;
+        // The server names the violated constraint, as Oracle does; the embedded file cannot.
+        const char* rawOnServer = nullptr;
     };
     const Case cases[] = {
         {"code in use", equipeInsert(), {{"ID_EQUIPE_VENDA", 50.0}, {"CODIGO_EQUIPE_VENDA", 200.0}, {"DESCRICAO", "X"}},
@@ -150,17 +152,19 @@ TEST(BrowseStatements, TeamFailuresComeBackAsTheServersMessages) {
          "Informe o código da Equipe de Vendas."},
         {"team with members", equipeDelete(), {{"OLD_ID_EQUIPE_VENDA", 1.0}},
          "ORA-02292: integrity constraint violated - child record found",
-         "Este registro não pode ser excluído, pois possui registros dependentes."},
+         "Este registro não pode ser excluído, pois possui registros dependentes.",
+         "ORA-02292: integrity constraint (VOREX_VEN.EQUIPE_VENDA_MEMBRO_ID_EQUIPE_VENDA_FKEY) violated - child record found"},
         {"team with users only", equipeDelete(), {{"OLD_ID_EQUIPE_VENDA", 3.0}},
          "ORA-02292: integrity constraint violated - child record found",
-         "Este registro não pode ser excluído, pois possui registros dependentes."},
+         "Este registro não pode ser excluído, pois possui registros dependentes.",
+         "ORA-02292: integrity constraint (VOREX_VEN.EQUIPE_VENDA_USUARIO_ID_EQUIPE_VENDA_FKEY) violated - child record found"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TeamsDb t;
         const QStringList before = t.seen("select count(*) || '/' || sum(codigo_equipe_venda) from vorex_ven.equipe_venda");
         const QString raw = t.failureOf(c.sql, c.params);
-        EXPECT_EQ(raw, QString::fromUtf8(c.raw));
+        EXPECT_EQ(raw, QString::fromUtf8(vx::test::TestDatabase::onServer() && c.rawOnServer ? c.rawOnServer : c.raw));
         EXPECT_EQ(t.translated(raw), QString::fromUtf8(c.translated));
         EXPECT_EQ(t.seen("select count(*) || '/' || sum(codigo_equipe_venda) from vorex_ven.equipe_venda"), before);
     }

@@ -35,6 +35,14 @@ inline QStringList equipeModify() {
             QStringLiteral("  ID_EQUIPE_VENDA = :OLD_ID_EQUIPE_VENDA")};
 }
 
+// Run before the modify statement: the row locked, with the columns the modify writes.
+inline QStringList equipeLock() {
+    return {QStringLiteral("SELECT /*PRG #4387*/ ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, DESCRICAO"),
+            QStringLiteral("  FROM VOREX_VEN.EQUIPE_VENDA"),
+            QStringLiteral(" WHERE ID_EQUIPE_VENDA = :OLD_ID_EQUIPE_VENDA"),
+            QStringLiteral("   FOR UPDATE")};
+}
+
 inline QStringList equipeDelete() {
     return {QStringLiteral("delete /*PRG #4387*/ from VOREX_VEN.EQUIPE_VENDA"), QStringLiteral("where"),
             QStringLiteral("  ID_EQUIPE_VENDA = :OLD_ID_EQUIPE_VENDA")};

@@ -116,7 +116,7 @@ std::string ensureLogin(vx::db::Connection& admin, const std::string& user) {
 std::string templateName() {
     // The version tag changes with what the template gets beside the schema.
     const std::string sources = std::string("tests-2") + TestDatabase::schemaScript() + readFile(VOREX_SERVER_ROUTINES_SQL) +
-                                readFile(VOREX_SERVER_DIALECT_CPP);
+                                readFile(VOREX_SERVER_DIALECT_CPP) + readFile(VOREX_SERVER_REGEX_CPP);
     return "vxt_tmpl_" +
            QCryptographicHash::hash(QByteArray::fromStdString(sources), QCryptographicHash::Sha256).toHex().left(16).toStdString();
 }
@@ -174,6 +174,22 @@ TestDatabase::TestDatabase(const std::string& user) {
     connection_ = vx::db::openConnection(o);
 }
 
+TestDatabase::TestDatabase(Unmade) {
+    if (!onServer()) {
+        if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
+        path_ = dir_.filePath(QStringLiteral("demo.db")).toStdString();
+        return;
+    }
+    preparePasswordFile();
+    const auto admin = administrator();
+    static std::atomic<int> counter{0};
+    serverDatabase_ = "vxt_" + std::to_string(::getpid()) + "_unmade_" + std::to_string(counter++);
+    serverSql(*admin, "DROP DATABASE IF EXISTS " + serverDatabase_ + " WITH (FORCE)");
+    serverSql(*admin, "CREATE DATABASE " + serverDatabase_ + " TEMPLATE template1");
+    const char* name = std::getenv("VOREX_TEST_SERVER_ADMIN");
+    path_ = target(serverDatabase_, name && *name ? name : "vorex_admin");
+}
+
 TestDatabase::~TestDatabase() {
     connection_.reset();
     if (serverDatabase_.empty()) return;
@@ -196,18 +212,17 @@ void TestDatabase::exec(const std::string& script) { connection_->executeScript(
 
 void TestDatabase::execAsSchema(const std::string& script) { connection_->createSchema(script, kTestRolePassword); }
 
+std::string TestDatabase::targetFor(const std::string& user) const {
+    if (serverDatabase_.empty()) return path_;
+    const auto admin = administrator();
+    const ClusterLock lock(*admin);
+    return target(serverDatabase_, ensureLogin(*admin, user));
+}
+
 std::shared_ptr<vx::db::Connection> TestDatabase::openAnother(const std::string& user) const {
     vx::db::Connection::Options o;
-    if (serverDatabase_.empty()) {
-        o.target = path_;
-        o.userName = user;
-        return vx::db::openConnection(o);
-    }
-    const auto admin = administrator();
-    {
-        const ClusterLock lock(*admin);
-        o.target = target(serverDatabase_, ensureLogin(*admin, user));
-    }
+    o.target = targetFor(user);
+    if (serverDatabase_.empty()) o.userName = user;  // on the server the login is the user
     return vx::db::openConnection(o);
 }
 

@@ -30,6 +30,12 @@ class TestDatabase {
 public:
     // Creates the database with the schema; `user` is the session user of `connection()`.
     explicit TestDatabase(const std::string& user = "DEMO");
+    // Nothing made yet, for a program that makes the application's database
+    // itself (the demo host on its first start): on the embedded engine a file
+    // name in a private folder, on the server an empty database that path()
+    // names for the server's administrator. connection() is not to be used.
+    struct Unmade {};
+    explicit TestDatabase(Unmade);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -48,6 +54,9 @@ public:
     void execAsSchema(const std::string& script);
     // A second connection to the same database.
     std::shared_ptr<vx::db::Connection> openAnother(const std::string& user = "DEMO") const;
+    // What another program names to reach this database as `user`: the file,
+    // or on the server the connection string of the user's login (made when missing).
+    std::string targetFor(const std::string& user) const;
 
     // Server engine: the connection string of this test's database for `login`.
     std::string serverTarget(const std::string& login) const;

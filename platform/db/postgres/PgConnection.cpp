@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/db/ParamValues.h"
 #include "platform/db/postgres/PgErrors.h"
+#include "platform/db/postgres/PgRegexObjects.h"
 #include "platform/db/postgres/PgServerObjects.h"
 #include "platform/db/sqlite/Connection.h"
 #include "platform/db/ExactNumbers.h"
@@ -408,18 +409,30 @@ PgConnection::PgConnection(const Options& options) {
                                     ? std::string(fromEnvironment)
                                     : std::to_string(std::max(1, options.connectTimeoutSeconds));
     // Earlier keywords give way to what the target itself says.
-    const char* keywords[] = {"connect_timeout", "fallback_application_name", "dbname", nullptr};
-    const char* values[] = {timeout.c_str(), "vorex", options.target.c_str(), nullptr};
+    // A cut network sends no word: keepalives and a limit on unacknowledged data make
+    // the session notice within about a minute (ORA-03113) rather than the system's
+    // quarter of an hour. A live server answers the probes however long its statement runs.
+    // A password the user typed comes last, past the target (which holds none).
+    const char* keywords[] = {"connect_timeout", "fallback_application_name", "keepalives_idle",
+                              "keepalives_interval", "keepalives_count", "tcp_user_timeout", "dbname",
+                              options.password.empty() ? nullptr : "password", nullptr};
+    const char* values[] = {timeout.c_str(), "vorex", "30", "10", "3", "60000", options.target.c_str(),
+                            options.password.c_str(), nullptr};
     conn_ = PQconnectdbParams(keywords, values, 1);
     // The server's notices ("... does not exist, skipping") are no news for users.
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
     const std::string server = std::string(PQhost(conn_) ? PQhost(conn_) : "?") + ":" + (PQport(conn_) ? PQport(conn_) : "?");
     if (PQstatus(conn_) != CONNECTION_OK) {
         const std::string reason = PQerrorMessage(conn_);
-        const bool needsPassword = PQconnectionNeedsPassword(conn_) && !PQconnectionUsedPassword(conn_);
+        // The server wants a password and libpq had none (PQconnectionUsedPassword
+        // says only that one was wanted, so it tells nothing here).
+        const bool needsPassword = PQconnectionNeedsPassword(conn_);
+        const std::string login = PQuser(conn_) ? PQuser(conn_) : "";
         PQfinish(conn_);
         conn_ = nullptr;
-        throw EDatabaseError(connectFailedMessage(server, reason, needsPassword));
+        std::string message = connectFailedMessage(server, reason, needsPassword);
+        if (message.rfind("ORA-01017", 0) == 0) throw ELogonDenied(message, login, server, needsPassword);
+        throw EDatabaseError(message);
     }
     description_ = server + "/" + PQdb(conn_) + " (" + PQuser(conn_) + ")";
     try {
@@ -512,8 +525,7 @@ void PgConnection::fail(PGresult* result, const std::string& sql) {
 }
 
 void PgConnection::failConnection() {
-    cursors_.clear();
-    explicitTransaction_ = false;
+    forgetSession();
     throw EDatabaseError(connectionLostMessage(PQerrorMessage(conn_)));
 }
 
@@ -527,7 +539,15 @@ void PgConnection::cancel() {
 
 // --- statements -----------------------------------------------------------------
 
+bool PgConnection::lost() const { return !conn_ || PQstatus(conn_) == CONNECTION_BAD; }
+
+void PgConnection::checkConnected() const {
+    // The first statement that met the loss said ORA-03113; the ones after it find no connection.
+    if (lost()) throw EDatabaseError("ORA-03114: not connected to ORACLE");
+}
+
 void PgConnection::execute(const std::string& oracleText, const std::vector<BoundParam>& params, RowSink& sink) {
+    checkConnected();
     const PgStatement& t = translation(oracleText);
     const std::vector<Variant> values = db::matchParams(t.params, params);
     completeCursors();
@@ -536,6 +556,7 @@ void PgConnection::execute(const std::string& oracleText, const std::vector<Boun
 
 std::unique_ptr<db::Cursor> PgConnection::openCursor(const std::string& oracleText,
                                                      const std::vector<BoundParam>& params, RowSink& sink) {
+    checkConnected();
     const PgStatement& t = translation(oracleText);
     const std::vector<Variant> values = db::matchParams(t.params, params);
     completeCursors();
@@ -574,6 +595,15 @@ void PgConnection::releaseSavepoint(bool ok) {
     // A failed statement undoes only itself, as on Oracle.
     ResultPtr r(PQexec(conn_, ok ? "RELEASE SAVEPOINT vx_statement"
                                  : "ROLLBACK TO SAVEPOINT vx_statement; RELEASE SAVEPOINT vx_statement"));
+    if (PQstatus(conn_) != CONNECTION_BAD) return;
+    // The server went away right after the statement: its transaction went with it.
+    if (ok) failConnection();
+    forgetSession();  // the statement's own failure is the one to report
+}
+
+void PgConnection::forgetSession() {
+    cursors_.clear();
+    explicitTransaction_ = false;
 }
 
 void PgConnection::runStatement(const PgStatement& s, const std::vector<Variant>& values, RowSink* sink) {
@@ -662,6 +692,7 @@ void PgConnection::runBlock(const PgStatement& b, const std::vector<Variant>& va
         if (open && PQstatus(conn_) == CONNECTION_OK) {
             ResultPtr r(PQexec(conn_, explicitTransaction_ && nested ? "ROLLBACK TO SAVEPOINT vx_block; RELEASE SAVEPOINT vx_block"
                                                                      : "ROLLBACK"));
+            if (PQstatus(conn_) == CONNECTION_BAD) forgetSession();
         }
         throw;
     }
@@ -747,12 +778,14 @@ bool PgConnection::inTransaction() const { return explicitTransaction_; }
 
 void PgConnection::startTransaction() {
     if (explicitTransaction_) throw EDatabaseError("Transaction already in progress");
+    checkConnected();
     completeCursors();
     exec("BEGIN");
     explicitTransaction_ = true;
 }
 
 void PgConnection::commit() {
+    checkConnected();
     completeCursors();
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) {
         explicitTransaction_ = false;
@@ -762,6 +795,7 @@ void PgConnection::commit() {
 }
 
 void PgConnection::rollback() {
+    checkConnected();
     completeCursors();
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) {
         explicitTransaction_ = false;
@@ -809,6 +843,7 @@ void PgConnection::createSchema(const std::string& schemaScript, const std::stri
     try {
         exec("CREATE EXTENSION IF NOT EXISTS orafce");
         exec(dialectObjectsScript());
+        exec(regexObjectsScript());
         for (const char* schema : {"vorex", "vorex_fin", "vorex_fis", "vorex_ven", "vorex_pec", "vorex_mat", "vorex_rh"})
             exec(std::string("CREATE SCHEMA ") + schema);
         std::vector<std::string> roles;

@@ -40,6 +40,7 @@ public:
     const std::string& path() const override { return description_; }
     const std::string& userName() const override { return userName_; }
     bool readOnly() const override { return false; }
+    bool lost() const override;
 
     using db::Connection::execute;
     void execute(const std::string& oracleText, const std::vector<BoundParam>& params, RowSink& sink) override;
@@ -91,6 +92,8 @@ private:
     bool isRoutine(const std::string& upperDottedName) const override;
     void loadRoutines();
     void checkApplicationDatabase();
+    // Throws ORA-03114 once the link to the server is gone.
+    void checkConnected() const;
     void configureSession();
     void runStatement(const PgStatement& s, const std::vector<Variant>& values, RowSink* sink);
     void runBlock(const PgStatement& b, const std::vector<Variant>& values);
@@ -103,6 +106,8 @@ private:
     void exec(const std::string& sql);
     std::string scalarText(const std::string& sql, const std::vector<std::string>& params = {});
     [[noreturn]] void fail(pg_result* result, const std::string& sql);
+    // The connection is lost: the open cursors and the transaction are the server's no more.
+    void forgetSession();
     [[noreturn]] void failConnection();
     void sendQuery(const std::string& sql, const std::vector<Variant>& values);
     void releaseSavepoint(bool ok);

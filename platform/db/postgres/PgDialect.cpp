@@ -1,6 +1,10 @@
 #include "platform/db/postgres/PgDialect.h"
 
+#include "platform/Exception.h"
+#include "platform/db/postgres/PgFormatModels.h"
+#include "platform/db/postgres/PgRegexCalls.h"
 #include "platform/db/sqlite/NumericOperandRewriter.h"
+#include "platform/db/sqlite/OracleFormatModels.h"
 #include "platform/db/sqlite/OracleRewriteErrors.h"
 #include "platform/db/sqlite/OracleSqlTree.h"
 #include "platform/db/sqlite/OracleStatementSplitter.h"
@@ -10,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -52,6 +57,7 @@ RewriteError plsqlUnsupported(std::string_view word) {
 const std::unordered_map<std::string, std::string>& serverTypes() {
     static const std::unordered_map<std::string, std::string> types = {
         {"NUMBER", "numeric"},  {"VARCHAR2", "varchar"}, {"NVARCHAR2", "varchar"}, {"DATE", "timestamp(0)"},
+        {"TIMESTAMP", "timestamp"},
         {"CLOB", "text"},       {"NCLOB", "text"},       {"BLOB", "bytea"},        {"RAW", "bytea"},
         {"LONG", "text"},       {"BINARY_DOUBLE", "float8"},                      {"BINARY_FLOAT", "float4"},
     };
@@ -62,7 +68,7 @@ const std::unordered_map<std::string, std::string>& serverTypes() {
 const std::set<std::string>& textFunctions() {
     static const std::set<std::string> names = {"TRIM",  "LTRIM", "RTRIM",     "SUBSTR",  "REPLACE",
                                                 "LPAD",  "RPAD",  "TRANSLATE", "INITCAP", "UPPER",
-                                                "LOWER", "CONCAT", "REGEXP_REPLACE", "REGEXP_SUBSTR"};
+                                                "LOWER", "CONCAT"};
     return names;
 }
 
@@ -98,6 +104,37 @@ std::vector<Nodes> splitArguments(const Nodes& children) {
 }
 
 void append(Nodes& out, const Nodes& more) { out.insert(out.end(), more.begin(), more.end()); }
+
+// The text of an argument that is one string literal (quotes undone); null otherwise.
+std::optional<std::string> literalText(const Nodes& argument) {
+    const std::size_t at = nextSignificant(argument, 0);
+    if (at >= argument.size() || argument[at].kind != NodeKind::String || nextSignificant(argument, at + 1) < argument.size())
+        return std::nullopt;
+    const std::string& q = argument[at].text;
+    std::string out;
+    for (std::size_t i = 1; i + 1 < q.size(); ++i) {
+        out += q[i];
+        if (q[i] == '\'' && q[i + 1] == '\'') ++i;
+    }
+    return out;
+}
+
+bool isNullArgument(const Nodes& argument) {
+    const std::size_t at = nextSignificant(argument, 0);
+    if (at >= argument.size() || nextSignificant(argument, at + 1) < argument.size()) return false;
+    return argument[at].isWord("NULL") || (argument[at].kind == NodeKind::String && argument[at].text == "''");
+}
+
+// An error of the dialect's model code as the rewrite's own error.
+template <typename F>
+std::string readNow(F&& f) {
+    try {
+        return f();
+    } catch (const EDatabaseError& e) {
+        const std::string m = e.message().toStdString();
+        throw RewriteError{std::atoi(m.c_str() + 4), m};
+    }
+}
 
 // Words after which an inline view of a FROM list already has its alias or has none.
 bool endsFromItem(const Node& n) {
@@ -283,11 +320,26 @@ private:
             out.push_back(Node::word("vx.power"));
             out.push_back(Node::group(rewrite(in[next].children)));
             return next;
+        } else if (const auto model = modelCall(upper, followedByGroup ? &in[next] : nullptr)) {
+            out.push_back(*model);
+            return next;
+        } else if (upper == "TIMESTAMP" && next < in.size() && in[next].kind == NodeKind::String) {
+            const std::string text = *literalText({in[next]});
+            out.push_back(Node::word(readNow([&] { return timestampLiteral(text); })));
+            return next;
         } else if (upper == "TO_CHAR" && followedByGroup) {
             // The session's NLS settings decide separators, date format and names.
             out.push_back(Node::word("vx.to_char"));
             out.push_back(Node::group(rewrite(in[next].children)));
             return next;
+        } else if (isRegexpFunction(upper) && followedByGroup) {
+            std::vector<Nodes> args = splitArguments(in[next].children);
+            for (Nodes& a : args) a = rewrite(a);
+            out.push_back(serverRegexpCall(upper, std::move(args)));
+            return next;
+        } else if (upper == "LISTAGG" && followedByGroup) {
+            return serverListagg(
+                in, last, [this](const Nodes& n) { return rewrite(n); }, splitArguments, out);
         } else if (textFunctions().count(upper) && followedByGroup) {
             // Oracle has no empty text: a function that gives one gives null.
             Nodes args = rewrite(in[next].children);
@@ -305,6 +357,12 @@ private:
             out.push_back(Node::group(rewrite(in[next].children, true)));
             return next;
         } else if (upper == "DATE" && next < in.size() && in[next].kind == NodeKind::String) {
+            // Checked as Oracle reads a DATE literal, then given to the server.
+            const std::string text = *literalText({in[next]});
+            readNow([&] {
+                sqlite::parseDateTime(text, "FXYYYY-MM-DD", sqlite::DateLanguage{}, false);
+                return std::string();
+            });
             out.push_back(Node::word("cast"));
             out.push_back(Node::group({in[next], Node::space(), Node::word("as"), Node::space(), Node::word("timestamp(0)")}));
             return next;
@@ -326,6 +384,29 @@ private:
             out.push_back(Node::word(lowerAscii(upper)));
         }
         return last;
+    }
+
+    // TO_CHAR, TO_DATE, TO_TIMESTAMP and TO_NUMBER with a literal model, read by the
+    // dialect's one implementation of the models (PgFormatModels).
+    std::optional<Node> modelCall(const std::string& upper, const Node* group) {
+        if (!group || (upper != "TO_CHAR" && upper != "TO_DATE" && upper != "TO_TIMESTAMP" && upper != "TO_NUMBER"))
+            return std::nullopt;
+        const std::vector<Nodes> args = splitArguments(group->children);
+        if (args.size() != 2) return std::nullopt;
+        const bool nullModel = isNullArgument(args[1]);
+        const std::optional<std::string> model = literalText(args[1]);
+        if (!model && !nullModel) return std::nullopt;
+        const char* type = upper == "TO_CHAR" ? "text" : upper == "TO_NUMBER" ? "numeric" : upper == "TO_DATE" ? "timestamp(0)" : "timestamp";
+        if (nullModel || isNullArgument(args[0])) return Node::word(std::string("CAST(NULL AS ") + type + ")");
+        if (upper == "TO_CHAR") {
+            Nodes a = rewrite(args[0]);
+            a.push_back(Node::word(formatModelArguments(*model)));
+            return Node::group({Node::word("vx.format_model"), Node::group(std::move(a))});
+        }
+        const std::optional<std::string> text = literalText(args[0]);
+        if (!text) return std::nullopt;
+        if (upper == "TO_NUMBER") return Node::word(numberLiteral(*text, *model));
+        return Node::word(dateTimeLiteral(*text, *model, upper == "TO_TIMESTAMP"));
     }
 
     // DECODE(e, s1, r1, ..., [d]): NULL matches NULL, as on Oracle.

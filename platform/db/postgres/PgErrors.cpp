@@ -156,7 +156,8 @@ std::string connectFailedMessage(const std::string& server, const std::string& r
     while (!r.empty() && std::isspace(static_cast<unsigned char>(r.back()))) r.pop_back();
     if (needsPassword)
         return "ORA-01017: invalid username/password; logon denied (o servidor " + server +
-               " pede a senha do usuário: informe-a em PGPASSWORD ou no arquivo de senhas)";
+               " pede a senha do usuário e nenhuma foi informada: defina-a em PGPASSWORD ou numa linha do arquivo de senhas "
+               "que PGPASSFILE indica)";
     if (r.find("password authentication failed") != std::string::npos ||
         r.find("role \"") != std::string::npos)
         return "ORA-01017: invalid username/password; logon denied (servidor " + server + ": " + r + ")";

@@ -362,6 +362,176 @@ CREATE FUNCTION vx.text_as_number(n numeric) RETURNS numeric LANGUAGE sql IMMUTA
 $$;
 )SQL"
                                       + numberTextOperators() + R"SQL(
+-- Raises an Oracle error where a value of the caller's type is expected.
+CREATE FUNCTION vx.ora_error(message text, model anyelement) RETURNS anyelement LANGUAGE plpgsql AS $$
+BEGIN
+  RAISE EXCEPTION USING MESSAGE = message, ERRCODE = 'P0001';
+END
+$$;
+CREATE FUNCTION vx.nls_portuguese() RETURNS boolean LANGUAGE sql STABLE AS $$
+  SELECT pg_catalog.upper(COALESCE(pg_catalog.current_setting('vorex.nls_language', true), '')) LIKE '%PORTUGUESE%'
+$$;
+
+-- TO_CHAR(datetime, literal model): the dialect has read the model (PgFormatModels.cpp)
+-- into pieces, one list per language: T text, P the server's own pattern, S the
+-- year's sign, Q seconds of the day, F fraction digits, X radix character, M/m
+-- month name/abbreviation, N/n day name/abbreviation, R roman month (case U/C/L,
+-- then 1 in fill mode), E an error.
+CREATE FUNCTION vx.format_model(d timestamp, en text[], pt text[], npattern text, nwidth integer, nflags text,
+                                hexdigits integer) RETURNS text LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  portuguese boolean := vx.nls_portuguese();
+  -- Upper and lower forms apart: the server's case mapping need not know ç and á.
+  months_en text[] := ARRAY['JANUARY','FEBRUARY','MARCH','APRIL','MAY','JUNE','JULY','AUGUST','SEPTEMBER',
+                            'OCTOBER','NOVEMBER','DECEMBER'];
+  months_pt text[] := ARRAY['JANEIRO','FEVEREIRO','MARÇO','ABRIL','MAIO','JUNHO','JULHO','AGOSTO','SETEMBRO',
+                            'OUTUBRO','NOVEMBRO','DEZEMBRO'];
+  months_pt_lower text[] := ARRAY['janeiro','fevereiro','março','abril','maio','junho','julho','agosto','setembro',
+                                  'outubro','novembro','dezembro'];
+  mon_en text[] := ARRAY['JAN','FEB','MAR','APR','MAY','JUN','JUL','AUG','SEP','OCT','NOV','DEC'];
+  mon_pt text[] := ARRAY['JAN','FEV','MAR','ABR','MAI','JUN','JUL','AGO','SET','OUT','NOV','DEZ'];
+  days_en text[] := ARRAY['SUNDAY','MONDAY','TUESDAY','WEDNESDAY','THURSDAY','FRIDAY','SATURDAY'];
+  days_pt text[] := ARRAY['DOMINGO','SEGUNDA-FEIRA','TERÇA-FEIRA','QUARTA-FEIRA','QUINTA-FEIRA','SEXTA-FEIRA','SÁBADO'];
+  days_pt_lower text[] := ARRAY['domingo','segunda-feira','terça-feira','quarta-feira','quinta-feira','sexta-feira','sábado'];
+  dy_en text[] := ARRAY['SUN','MON','TUE','WED','THU','FRI','SAT'];
+  dy_pt text[] := ARRAY['DOM','SEG','TER','QUA','QUI','SEX','SÁB'];
+  dy_pt_lower text[] := ARRAY['dom','seg','ter','qua','qui','sex','sáb'];
+  roman text[] := ARRAY['I','II','III','IV','V','VI','VII','VIII','IX','X','XI','XII'];
+  mo integer;
+  wd integer;
+  p text;
+  k text;
+  w text;
+  up text;
+  lo text;
+  width integer;
+  r text := '';
+BEGIN
+  IF d IS NULL THEN
+    RETURN NULL;
+  END IF;
+  mo := CAST(pg_catalog.date_part('month', d) AS integer);
+  wd := CAST(pg_catalog.date_part('dow', d) AS integer) OPERATOR(pg_catalog.+) 1;
+  FOREACH p IN ARRAY CASE WHEN portuguese THEN pt ELSE en END LOOP
+    k := pg_catalog.substr(p, 1, 1);
+    w := NULL;
+    IF k = 'T' THEN
+      w := pg_catalog.substr(p, 2);
+    ELSIF k = 'P' THEN
+      w := pg_catalog.to_char(d, pg_catalog.substr(p, 2));
+    ELSIF k = 'E' THEN
+      RAISE EXCEPTION USING MESSAGE = pg_catalog.substr(p, 2), ERRCODE = 'P0001';
+    ELSIF k = 'S' THEN
+      w := CASE WHEN d < CAST('0001-01-01' AS timestamp) THEN '-' WHEN pg_catalog.substr(p, 2) = '1' THEN '' ELSE ' ' END;
+    ELSIF k = 'Q' THEN
+      w := pg_catalog.to_char(d, 'SSSS');
+      IF pg_catalog.substr(p, 2) = '0' THEN
+        w := pg_catalog.lpad(w, 5, '0');
+      END IF;
+    ELSIF k = 'F' THEN
+      w := pg_catalog.substr(pg_catalog.rpad(pg_catalog.to_char(d, 'US'), 9, '0'), 1, CAST(pg_catalog.substr(p, 2) AS integer));
+    ELSIF k = 'X' THEN
+      w := vx.nls_decimal();
+    ELSE
+      width := 0;
+      IF k = 'M' THEN
+        up := CASE WHEN portuguese THEN months_pt[mo] ELSE months_en[mo] END;
+        lo := CASE WHEN portuguese THEN months_pt_lower[mo] ELSE pg_catalog.lower(months_en[mo]) END;
+        width := 9;
+      ELSIF k = 'm' THEN
+        up := CASE WHEN portuguese THEN mon_pt[mo] ELSE mon_en[mo] END;
+        lo := pg_catalog.lower(up);
+      ELSIF k = 'N' THEN
+        up := CASE WHEN portuguese THEN days_pt[wd] ELSE days_en[wd] END;
+        lo := CASE WHEN portuguese THEN days_pt_lower[wd] ELSE pg_catalog.lower(days_en[wd]) END;
+        width := CASE WHEN portuguese THEN 13 ELSE 9 END;
+      ELSIF k = 'n' THEN
+        up := CASE WHEN portuguese THEN dy_pt[wd] ELSE dy_en[wd] END;
+        lo := CASE WHEN portuguese THEN dy_pt_lower[wd] ELSE pg_catalog.lower(dy_en[wd]) END;
+      ELSE
+        up := roman[mo];
+        lo := pg_catalog.lower(up);
+        width := 4;
+      END IF;
+      w := CASE pg_catalog.substr(p, 2, 1) WHEN 'U' THEN up WHEN 'L' THEN lo
+           ELSE pg_catalog.textcat(pg_catalog.substr(up, 1, 1), pg_catalog.substr(lo, 2)) END;
+      IF pg_catalog.substr(p, 3, 1) = '0' AND width > 0 THEN
+        w := pg_catalog.rpad(w, width);
+      END IF;
+    END IF;
+    r := pg_catalog.textcat(r, COALESCE(w, ''));
+  END LOOP;
+  RETURN NULLIF(r, '');
+END
+$$;
+-- TO_CHAR(number, literal model): the server's pattern for the digits (G and D as
+-- ',' and '.', changed to the session's characters), then what the dialect's flags
+-- add: E scientific, $ L C U the currency, X/x hexadecimal (Z zeros), T text minimum,
+-- F fill mode. A value too wide is all '#', nwidth of them.
+CREATE FUNCTION vx.format_model(n numeric, en text[], pt text[], npattern text, nwidth integer, nflags text,
+                                hexdigits integer) RETURNS text LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  brazil boolean := vx.nls_decimal() = ',';
+  fill boolean := pg_catalog.strpos(nflags, 'F') > 0;
+  r text;
+  cur text;
+  v numeric;
+BEGIN
+  IF n IS NULL THEN
+    RETURN NULL;
+  END IF;
+  IF pg_catalog.substr(npattern, 1, 1) = 'E' THEN
+    RAISE EXCEPTION USING MESSAGE = pg_catalog.substr(npattern, 2), ERRCODE = 'P0001';
+  END IF;
+  IF pg_catalog.strpos(nflags, 'T') > 0 THEN
+    RETURN vx.to_char(n);
+  END IF;
+  IF pg_catalog.strpos(pg_catalog.upper(nflags), 'X') > 0 THEN
+    v := pg_catalog.round(n);
+    IF v < 0 OR v > 9223372036854775807 THEN
+      RETURN pg_catalog.repeat('#', hexdigits OPERATOR(pg_catalog.+) 1);
+    END IF;
+    r := pg_catalog.to_hex(CAST(v AS bigint));
+    IF pg_catalog.length(r) > hexdigits THEN
+      RETURN pg_catalog.repeat('#', hexdigits OPERATOR(pg_catalog.+) 1);
+    END IF;
+    IF pg_catalog.strpos(nflags, 'X') > 0 THEN
+      r := pg_catalog.upper(r);
+    END IF;
+    r := pg_catalog.lpad(r, hexdigits, CASE WHEN pg_catalog.strpos(nflags, 'Z') > 0 THEN '0' ELSE ' ' END);
+    RETURN CASE WHEN fill THEN pg_catalog.ltrim(r) ELSE pg_catalog.textcat(' ', r) END;
+  END IF;
+  r := pg_catalog.to_char(n, npattern);
+  IF pg_catalog.strpos(r, '#') > 0 THEN
+    RETURN pg_catalog.repeat('#', nwidth);
+  END IF;
+  IF pg_catalog.strpos(nflags, 'E') > 0 THEN
+    r := pg_catalog.upper(r);
+    IF NOT fill THEN
+      r := pg_catalog.lpad(r, nwidth);
+    END IF;
+  END IF;
+  IF pg_catalog.strpos(nflags, 'G') > 0 AND brazil THEN
+    r := pg_catalog.translate(r, '.,', ',.');
+  END IF;
+  cur := CASE WHEN pg_catalog.strpos(nflags, '$') > 0 THEN '$'
+              WHEN pg_catalog.strpos(nflags, 'L') > 0 OR pg_catalog.strpos(nflags, 'U') > 0 THEN CASE WHEN brazil THEN 'R$' ELSE '$' END
+              WHEN pg_catalog.strpos(nflags, 'C') > 0 THEN CASE WHEN brazil THEN 'BRL' ELSE 'USD' END END;
+  IF cur IS NOT NULL THEN
+    -- After the blanks and the sign, before the digits; L and U take ten places.
+    r := pg_catalog.regexp_replace(r, '^( *)([-+<]?)', pg_catalog.textcat('\1\2', pg_catalog.replace(cur, '\', '\\')));
+    IF NOT fill AND (pg_catalog.strpos(nflags, 'L') > 0 OR pg_catalog.strpos(nflags, 'U') > 0) THEN
+      r := pg_catalog.textcat(pg_catalog.repeat(' ', 10 OPERATOR(pg_catalog.-) pg_catalog.length(cur)), r);
+    END IF;
+  END IF;
+  RETURN NULLIF(r, '');
+END
+$$;
+CREATE FUNCTION vx.format_model(t text, en text[], pt text[], npattern text, nwidth integer, nflags text,
+                                hexdigits integer) RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT vx.format_model(CAST(t AS numeric), en, pt, npattern, nwidth, nflags, hexdigits)
+$$;
+
 GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA vx TO PUBLIC;
 )SQL";
     return script;

@@ -5,6 +5,7 @@
 #include "platform/Exception.h"
 #include "platform/db/sqlite/DatabaseFile.h"
 #include "platform/db/sqlite/OracleErrors.h"
+#include "platform/db/sqlite/OracleFormatModels.h"
 #include "platform/db/sqlite/OracleFunctions.h"
 #include "platform/db/sqlite/OracleTokenizer.h"
 #include "platform/db/sqlite/RowLocks.h"
@@ -85,7 +86,11 @@ public:
     }
     DateTime date(int i) const override {
         DateTime dt;
-        fromDbText(text(i), dt);
+        const std::string_view s = text(i);
+        fromDbText(s.substr(0, 19), dt);
+        CivilTime t;
+        // A TIMESTAMP's fraction of a second.
+        if (s.size() > 19 && civilFromDbText(s, t)) dt.days += static_cast<double>(t.nanos) / 1e9 / 86400.0;
         return dt;
     }
 
@@ -94,7 +99,8 @@ private:
         const FieldType t = static_cast<std::size_t>(i) < columns_.size() ? columns_[static_cast<std::size_t>(i)].type
                                                                            : FieldType::Unknown;
         if (t != FieldType::DateTime && t != FieldType::Unknown) return false;
-        if (sqlite3_column_bytes(stmt_, i) != 19) return false;
+        const int n = sqlite3_column_bytes(stmt_, i);
+        if (n != 19) return n >= 20 && n <= 29 && isDbTimestamp(text(i));
         const std::string_view s = text(i);
         DateTime dt;
         return s[4] == '-' && s[10] == ' ' && fromDbText(s, dt);
@@ -569,6 +575,8 @@ int Connection::changes() const { return lastChanges_; }
 
 void Connection::run(const Translation& t, const std::vector<Variant>& values, RowSink* sink) {
     if (t.kind != Translation::Kind::Query) completeCursors();
+    if (t.kind == Translation::Kind::Dml || t.kind == Translation::Kind::Block || t.kind == Translation::Kind::Call)
+        freshSnapshotBeforeFirstWrite();
     switch (t.kind) {
     case Translation::Kind::Block: runBlock(t, values); return;
     case Translation::Kind::Assign:
@@ -656,6 +664,11 @@ bool handles(const Translation::Handler& h, int code) {
 }  // namespace
 
 void Connection::runBlock(const Translation& block, const std::vector<Variant>& values) {
+    struct Depth {
+        int& n;
+        explicit Depth(int& depth) : n(++depth) {}
+        ~Depth() { --n; }
+    } depth{blockDepth_};
     BlockRun r;
     const std::string savepoint = "VX_BLOCK_" + std::to_string(callDepth_);
     r.open = "SAVEPOINT " + savepoint;
@@ -1052,6 +1065,21 @@ int Cursor::readRest() {
 
 bool Connection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
+// Oracle's statements read what was committed before each of them began;
+// SQLite keeps one snapshot for the whole transaction and refuses a write on a
+// snapshot another session's commit has left behind (at once, without the busy
+// wait: ORA-00054 although no row is locked). A transaction that has only read
+// so far takes a fresh snapshot before its first write, which then waits for
+// the other writer as on the server. Not when it holds row locks: what a
+// SELECT ... FOR UPDATE read must stay what its writes are checked against
+// (a stale one is refused, never overwritten), nor inside a block or routine.
+void Connection::freshSnapshotBeforeFirstWrite() {
+    if (callDepth_ > 0 || blockDepth_ > 0 || !inTransaction() || rowLocks_->held() > 0) return;
+    if (sqlite3_txn_state(db_, nullptr) != SQLITE_TXN_READ) return;
+    execRaw(db_, "COMMIT");
+    execRaw(db_, "BEGIN");
+}
+
 void Connection::startTransaction() {
     if (inTransaction()) throw EDatabaseError("Transaction already in progress");
     completeCursors();
@@ -1099,8 +1127,21 @@ void Connection::setSessionVariable(const std::string& name, const Variant& valu
     } else if (key == "NLS_NUMERIC_CHARACTERS" && text.size() == 2 && text[0] != text[1]) {
         formats_.decimal = text[0];
         formats_.group = text[1];
-    } else if (key == "NLS_LANGUAGE") {
+    } else if (key == "NLS_LANGUAGE" || key == "NLS_DATE_LANGUAGE") {
         formats_.portuguese = upper(text).find("PORTUGUESE") != std::string::npos;
+    } else if (key == "NLS_TIMESTAMP_FORMAT" && !text.empty()) {
+        formats_.timestampFormat = text;
+    } else if (key == "NLS_TERRITORY") {
+        // The territory's currencies, as Oracle derives them.
+        const bool brazil = upper(text) == "BRAZIL";
+        formats_.currency = brazil ? "R$" : "$";
+        formats_.isoCurrency = brazil ? "BRL" : "USD";
+    } else if (key == "NLS_CURRENCY" && !text.empty() && text.size() <= 10) {
+        formats_.currency = text;
+    } else if (key == "NLS_ISO_CURRENCY") {
+        const std::string t = upper(text);
+        if (t == "BRAZIL") formats_.isoCurrency = "BRL";
+        else if (t == "AMERICA") formats_.isoCurrency = "USD";
     }
 }
 

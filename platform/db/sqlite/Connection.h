@@ -203,6 +203,9 @@ private:
     std::optional<Variant> returned_;  // the value a routine's RETURN gave, until its caller takes it
     double clockOffsetSeconds_ = 0;
     int callDepth_ = 0;
+    int blockDepth_ = 0;  // blocks running (their statements run inside the block's savepoint)
+    // Before a write: a fresh snapshot for a transaction that has only read (see the definition).
+    void freshSnapshotBeforeFirstWrite();
     bool administration_ = false;
     std::string refusal_;  // why the authorizer refused the statement being prepared
     int lastChanges_ = 0;

@@ -31,6 +31,16 @@ void emitNiladicCall(const char* function, Nodes& out) {
     }
 }
 
+// A TIMESTAMP value compares in time order with DATEs and other TIMESTAMPs
+// whatever its count of fractional digits.
+Node timeOrdered(Nodes value) {
+    value.push_back(Node::space());
+    value.push_back(Node::word("COLLATE"));
+    value.push_back(Node::space());
+    value.push_back(Node::word("VX_DATETIME"));
+    return Node::group(std::move(value));
+}
+
 Node quotedText(const std::string& text) {
     return Node::leaf(NodeKind::String, "'" + text + "'");
 }
@@ -184,8 +194,15 @@ std::size_t ExpressionRewriter::word(const Nodes& in, std::size_t last, std::siz
     // The engine's own tables are no tables of the application.
     if (upper.rfind("SQLITE_", 0) == 0 && !followedByArguments)
         throw RewriteError{942, "ORA-00942: table or view does not exist"};
-    if (upper == "SYSDATE" || upper == "CURRENT_DATE" || upper == "SYSTIMESTAMP" || upper == "CURRENT_TIMESTAMP") {
+    if (upper == "SYSDATE" || upper == "CURRENT_DATE") {
         emitNiladicCall("VX_SYSDATE", out);
+    } else if (upper == "SYSTIMESTAMP" || upper == "CURRENT_TIMESTAMP" || upper == "LOCALTIMESTAMP") {
+        out.push_back(timeOrdered({Node::word("VX_SYSTIMESTAMP"), Node::group({})}));
+    } else if (upper == "TIMESTAMP" && next < in.size() && in[next].kind == NodeKind::String) {
+        out.push_back(timeOrdered({Node::word("VX_TIMESTAMP"), Node::group({in[next]})}));
+        return next;
+    } else if (upper == "CAST" && followedByArguments && castToDateTime(in[next], out)) {
+        return next;
     } else if (upper == "USER" && !followedByArguments) {
         emitNiladicCall("VX_USER", out);
     } else if (upper == "DECODE" && followedByArguments) {
@@ -207,6 +224,41 @@ std::size_t ExpressionRewriter::word(const Nodes& in, std::size_t last, std::siz
         out.push_back(Node::word(upper));
     }
     return last;
+}
+
+// CAST(x AS TIMESTAMP[(p)]) and CAST(x AS DATE) as Oracle converts: false for other types.
+bool ExpressionRewriter::castToDateTime(const Node& arguments, Nodes& out) const {
+    const Nodes& a = arguments.children;
+    std::size_t as = a.size();
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        if (a[k].isWord("AS")) as = k;
+    }
+    if (as == a.size()) return false;
+    const std::size_t type = nextSignificant(a, as + 1);
+    if (type >= a.size()) return false;
+    const bool timestamp = a[type].isWord("TIMESTAMP");
+    if (!timestamp && !a[type].isWord("DATE")) return false;
+    std::size_t after = nextSignificant(a, type + 1);
+    Node precision = Node::leaf(NodeKind::Number, "6");
+    if (timestamp && after < a.size() && a[after].kind == NodeKind::Group) {
+        const Nodes& p = a[after].children;
+        const std::size_t digits = nextSignificant(p, 0);
+        if (digits >= p.size() || p[digits].kind != NodeKind::Number || nextSignificant(p, digits + 1) < p.size())
+            throw RewriteError{30088, "ORA-30088: datetime/interval precision is out of range"};
+        precision = p[digits];
+        after = nextSignificant(a, after + 1);
+    }
+    if (after < a.size()) return false;
+    Nodes value = rewrite(Nodes(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(as)));
+    if (!timestamp) {
+        out.push_back(Node::word("VX_CAST_DATE"));
+        out.push_back(Node::group(std::move(value)));
+        return true;
+    }
+    value.push_back(Node::op(","));
+    value.push_back(precision);
+    out.push_back(timeOrdered({Node::word("VX_TIMESTAMP_COL"), Node::group(std::move(value))}));
+    return true;
 }
 
 std::size_t ExpressionRewriter::routineCall(const std::string& routine, const Nodes& in, std::size_t last,

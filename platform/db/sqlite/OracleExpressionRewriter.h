@@ -52,6 +52,7 @@ private:
     std::size_t word(const Nodes& in, std::size_t last, std::size_t next, const std::string& upper, Nodes& out) const;
     std::size_t routineCall(const std::string& routine, const Nodes& in, std::size_t last, std::size_t next,
                             Nodes& out) const;
+    bool castToDateTime(const Node& arguments, Nodes& out) const;
     Node decode(const Node& argumentGroup) const;
 
     const Catalog& catalog_;

@@ -2,17 +2,23 @@
 
 #include "platform/Exception.h"
 #include "platform/db/Variant.h"
-#include "platform/db/sqlite/Connection.h"
 #include "platform/db/ExactNumbers.h"
+#include "platform/db/sqlite/Connection.h"
+#include "platform/db/sqlite/OracleFormatModels.h"
 #include "platform/db/sqlite/OracleValues.h"
+#include "platform/db/sqlite/ListaggAggregate.h"
+#include "platform/db/sqlite/OracleRegexFunctions.h"
+#include "platform/db/sqlite/SqlFunctionSupport.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -75,27 +81,6 @@ void resultVariant(sqlite3_context* ctx, const Variant& v) {
     }
 }
 
-// Runs `body`, turning exceptions into SQL errors (they must not unwind through SQLite).
-template <typename F>
-void guarded(sqlite3_context* ctx, F&& body) {
-    try {
-        body();
-    } catch (const std::bad_alloc&) {
-        sqlite3_result_error_nomem(ctx);
-    } catch (const std::exception& e) {
-        resultError(ctx, e.what());
-    } catch (...) {
-        resultError(ctx, "ORA-00600: internal error code, arguments: [unexpected failure]");
-    }
-}
-
-// Every function registered on the handle runs inside `guarded`: nothing may
-// unwind through SQLite's C frames.
-template <void (*F)(sqlite3_context*, int, sqlite3_value**)>
-void safe(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    guarded(ctx, [&] { F(ctx, argc, argv); });
-}
-
 [[noreturn]] void raise(const std::string& message) { throw EDatabaseError(message); }
 
 constexpr std::size_t kMaxSqlText = 4000;      // VARCHAR2 in SQL
@@ -140,9 +125,28 @@ double numberArg(sqlite3_context* ctx, sqlite3_value* v) {
     }
 }
 
+std::string_view viewOf(sqlite3_value* v) {
+    return {reinterpret_cast<const char*>(sqlite3_value_text(v)), static_cast<std::size_t>(sqlite3_value_bytes(v))};
+}
+
+bool isTimestampArg(sqlite3_value* v) {
+    if (sqlite3_value_type(v) != SQLITE_TEXT) return false;
+    const int n = sqlite3_value_bytes(v);
+    return n >= 20 && n <= 29 && isDbTimestamp(viewOf(v));
+}
+
+// A DATE or a TIMESTAMP (both are date-times of Oracle's).
 bool isDateArg(sqlite3_value* v) {
-    if (sqlite3_value_type(v) != SQLITE_TEXT || sqlite3_value_bytes(v) != 19) return false;
-    return isDbDate(std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(v)), 19));
+    if (sqlite3_value_type(v) != SQLITE_TEXT) return false;
+    const int n = sqlite3_value_bytes(v);
+    if (n == 19) return isDbDate(viewOf(v));
+    return n >= 20 && n <= 29 && isDbTimestamp(viewOf(v));
+}
+
+CivilTime civilOf(sqlite3_value* v) {
+    CivilTime t;
+    civilFromDbText(viewOf(v), t);
+    return t;
 }
 
 void resultNumber(sqlite3_context* ctx, double v) {
@@ -158,9 +162,10 @@ void resultDate(sqlite3_context* ctx, double days) {
     resultText(ctx, toDbText(DateTime{days}));
 }
 
+// The days of a DATE; a TIMESTAMP in date arithmetic is a DATE, without its fraction.
 double daysOf(sqlite3_value* v) {
     DateTime dt;
-    fromDbText(textArg(v), dt);
+    fromDbText(textArg(v).substr(0, 19), dt);
     return dt.days;
 }
 
@@ -245,7 +250,12 @@ void fnAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void fnSub(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
     const bool dateA = isDateArg(argv[0]), dateB = isDateArg(argv[1]);
-    if (dateA && dateB) return resultNumber(ctx, roundSignificant(daysOf(argv[0]) - daysOf(argv[1])));
+    if (dateA && dateB) {
+        // With a TIMESTAMP on either side the difference is an INTERVAL DAY TO SECOND.
+        if (isTimestampArg(argv[0]) || isTimestampArg(argv[1]))
+            raise("ORA-03001: unimplemented feature (INTERVAL DAY TO SECOND, the difference of TIMESTAMP values)");
+        return resultNumber(ctx, roundSignificant(daysOf(argv[0]) - daysOf(argv[1])));
+    }
     if (dateA) return resultDate(ctx, daysOf(argv[0]) - numberArg(ctx, argv[1]));
     if (dateB) raise("ORA-00932: inconsistent datatypes: expected NUMBER got DATE");
     if (integerArguments(argv)) {
@@ -394,6 +404,7 @@ void requirePrecision(double v, long long precision, long long scale) {
 
 void fnDateColumn(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    if (isTimestampArg(argv[0])) return resultText(ctx, textArg(argv[0]).substr(0, 19));
     if (isDateArg(argv[0])) return sqlite3_result_value(ctx, argv[0]);
     if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) raise("ORA-00932: inconsistent datatypes: expected DATE got NUMBER");
     resultText(ctx, oracleToDate(textArg(argv[0]), formatsOf(ctx).dateFormat));
@@ -433,6 +444,74 @@ void fnCharColumn(sqlite3_context* ctx, int, sqlite3_value** argv) {
     requireTextLength(text, length, textArg(argv[2]));
     text.append(static_cast<std::size_t>(std::max(0LL, length - static_cast<long long>(characterCount(text)))), ' ');
     resultText(ctx, text);
+}
+
+
+// A value as a TIMESTAMP(precision): dates gain a zero fraction, texts are read
+// with the session's NLS_TIMESTAMP_FORMAT.
+std::string timestampText(sqlite3_context* ctx, sqlite3_value* v, int precision) {
+    if (isDateArg(v)) return dbTextOf(withPrecision(civilOf(v), precision));
+    if (sqlite3_value_type(v) != SQLITE_TEXT) raise("ORA-00932: inconsistent datatypes: expected TIMESTAMP got NUMBER");
+    const SessionFormats& nls = formatsOf(ctx);
+    return dbTextOf(withPrecision(parseDateTime(textArg(v), nls.timestampFormat, dateLanguageOf(nls), true), precision));
+}
+
+int precisionArg(sqlite3_value* v) {
+    const long long p = sqlite3_value_int64(v);
+    if (p < 0 || p > 9) raise("ORA-30088: datetime/interval precision is out of range");
+    return static_cast<int>(p);
+}
+
+// (value, precision): what a TIMESTAMP(p) column stores, and CAST(x AS TIMESTAMP(p)).
+void fnTimestampColumn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    resultText(ctx, timestampText(ctx, argv[0], precisionArg(argv[1])));
+}
+
+// CAST(x AS DATE): a TIMESTAMP loses its fraction, a text goes through the session's date format.
+void fnCastDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) { fnDateColumn(ctx, argc, argv); }
+
+void fnCheckTimestamp(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (!isNull(argv[0]) && !isDateArg(argv[0])) {
+        if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) raise("ORA-00932: inconsistent datatypes: expected TIMESTAMP got NUMBER");
+        raise("ORA-01861: literal does not match format string");
+    }
+    sqlite3_result_int(ctx, 1);
+}
+
+// TIMESTAMP 'YYYY-MM-DD HH24:MI:SS[.FF]': the literal's one format, nine fractional digits.
+void fnTimestampLiteral(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const std::string text = textArg(argv[0]);
+    if (text.find(':') == std::string::npos) raise("ORA-01861: literal does not match format string");
+    const DateLanguage plain;
+    resultText(ctx, dbTextOf(withPrecision(parseDateTime(text, "YYYY-MM-DD HH24:MI:SS.FF", plain, true), 9)));
+}
+
+// SYSTIMESTAMP: the session's clock to the microsecond.
+void fnSystimestamp(sqlite3_context* ctx, int, sqlite3_value**) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const long long micros = std::chrono::duration_cast<std::chrono::microseconds>(now).count() +
+                             static_cast<long long>(connectionOf(ctx)->serverClockOffset() * 1e6);
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(micros / 1000);
+    CivilTime t;
+    t.year = local.date().year();
+    t.month = local.date().month();
+    t.day = local.date().day();
+    t.hour = local.time().hour();
+    t.minute = local.time().minute();
+    t.second = local.time().second();
+    t.nanos = static_cast<long>(((micros % 1000000) + 1000000) % 1000000) * 1000;
+    t.precision = 6;
+    resultText(ctx, dbTextOf(t));
+}
+
+// TO_TIMESTAMP(text [, format]): TIMESTAMP(9).
+void fnToTimestamp(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) return sqlite3_result_null(ctx);
+    if (isDateArg(argv[0])) return resultText(ctx, dbTextOf(withPrecision(civilOf(argv[0]), 9)));
+    const SessionFormats& nls = formatsOf(ctx);
+    const std::string format = argc > 1 ? textArg(argv[1]) : nls.timestampFormat;
+    resultText(ctx, dbTextOf(withPrecision(parseDateTime(textArg(argv[0]), format, dateLanguageOf(nls), true), 9)));
 }
 
 void fnCheckDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -476,7 +555,10 @@ std::string implicitText(sqlite3_context* ctx, sqlite3_value* v) {
     const int type = sqlite3_value_type(v);
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
         return oracleNumberText(sqlite3_value_double(v), formatsOf(ctx).decimal);
-    if (isDateArg(v)) return oracleDateToChar(textArg(v), formatsOf(ctx).dateFormat);
+    if (isDateArg(v)) {
+        const SessionFormats& nls = formatsOf(ctx);
+        return formatDateTime(civilOf(v), isTimestampArg(v) ? nls.timestampFormat : nls.dateFormat, dateLanguageOf(nls));
+    }
     return textArg(v);
 }
 
@@ -627,10 +709,10 @@ void fnChr(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void fnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) return sqlite3_result_null(ctx);
-    if (isDateArg(argv[0])) return sqlite3_result_value(ctx, argv[0]);
-    const std::string text = textArg(argv[0]);
-    const std::string format = argc > 1 ? textArg(argv[1]) : formatsOf(ctx).dateFormat;
-    resultText(ctx, oracleToDate(text, format));
+    if (isDateArg(argv[0])) return resultText(ctx, textArg(argv[0]).substr(0, 19));
+    const SessionFormats& nls = formatsOf(ctx);
+    const std::string format = argc > 1 ? textArg(argv[1]) : nls.dateFormat;
+    resultText(ctx, dbTextOf(parseDateTime(textArg(argv[0]), format, dateLanguageOf(nls), false)));
 }
 
 void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -643,8 +725,9 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     const std::string text = textArg(argv[0]);
     if (isDateArg(argv[0])) {
-        const std::string out = oracleDateToChar(text, argc > 1 ? textArg(argv[1]) : formatsOf(ctx).dateFormat,
-                                                 formatsOf(ctx).portuguese);
+        const SessionFormats& nls = formatsOf(ctx);
+        const std::string format = argc > 1 ? textArg(argv[1]) : isTimestampArg(argv[0]) ? nls.timestampFormat : nls.dateFormat;
+        const std::string out = formatDateTime(civilOf(argv[0]), format, dateLanguageOf(nls));
         if (out.empty()) return sqlite3_result_null(ctx);
         return resultText(ctx, out);
     }
@@ -655,8 +738,10 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     resultText(ctx, text);
 }
 
-void fnToNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+void fnToNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) return sqlite3_result_null(ctx);
+    if (argc > 1 && sqlite3_value_type(argv[0]) == SQLITE_TEXT)
+        return resultNumber(ctx, parseNumberModel(textArg(argv[0]), textArg(argv[1]), numberLanguageOf(formatsOf(ctx))));
     resultNumber(ctx, numberArg(ctx, argv[0]));
 }
 
@@ -687,14 +772,21 @@ void fnLastDay(sqlite3_context* ctx, int, sqlite3_value** argv) {
     resultDate(ctx, dateTimeFromParts(y, m, daysInMonthOf(y, m), hh, mi, ss).days);
 }
 
-// VX_EXTRACT(field, date): EXTRACT(YEAR | MONTH | DAY FROM date); a DATE has no
-// time zone fields and its time fields are read from a TIMESTAMP only.
+// VX_EXTRACT(field, date): EXTRACT(YEAR | MONTH | DAY FROM date), and HOUR, MINUTE,
+// SECOND (with its fraction) from a TIMESTAMP only, as on Oracle; no time zone fields.
 void fnExtract(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const std::string field = textArg(argv[0]);
-    if (field != "YEAR" && field != "MONTH" && field != "DAY")
+    const bool timeField = field == "HOUR" || field == "MINUTE" || field == "SECOND";
+    if (field != "YEAR" && field != "MONTH" && field != "DAY" && !timeField)
         raise("ORA-30076: invalid extract field for extract source");
     if (isNull(argv[1])) return sqlite3_result_null(ctx);
-    if (!isDateArg(argv[1])) raise("ORA-30076: invalid extract field for extract source");
+    if (!isDateArg(argv[1]) || (timeField && !isTimestampArg(argv[1])))
+        raise("ORA-30076: invalid extract field for extract source");
+    if (timeField) {
+        const CivilTime t = civilOf(argv[1]);
+        if (field == "SECOND") return resultNumber(ctx, roundSignificant(t.second + static_cast<double>(t.nanos) / 1e9));
+        return sqlite3_result_int(ctx, field == "HOUR" ? t.hour : t.minute);
+    }
     int y, m, d, hh, mi, ss;
     dateTimeToParts(DateTime{daysOf(argv[1])}, y, m, d, hh, mi, ss);
     sqlite3_result_int(ctx, field == "YEAR" ? y : field == "MONTH" ? m : d);
@@ -838,261 +930,20 @@ void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     resultNumber(ctx, roundedNumber(ctx, argc, argv, false));
 }
 
-// --- format models ---------------------------------------------------------------
-
-struct FormatField {
-    enum Kind {
-        Year4, Year3, Year2, Year1, Month, MonthName, MonthAbbrev, Day, DayOfYear, DayOfWeek, DayName, DayAbbrev,
-        Hour24, Hour12, Minute, Second, SecondsOfDay, Meridian, Quarter, Julian, FillMode, Literal
-    } kind;
-    std::string literal;  // Literal: the text; names: the case as written ("MON", "Mon", "mon")
-};
-
-std::vector<FormatField> parseFormat(const std::string& format) {
-    std::string f;
-    for (char c : format) f += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    std::vector<FormatField> out;
-    std::size_t i = 0;
-    auto take = [&](const char* token) {
-        const std::size_t n = std::char_traits<char>::length(token);
-        if (f.compare(i, n, token) == 0) {
-            i += n;
-            return true;
-        }
-        return false;
-    };
-    auto named = [&](FormatField::Kind kind, std::size_t at) { out.push_back({kind, format.substr(at, 2)}); };
-    while (i < f.size()) {
-        const std::size_t at = i;
-        if (f[i] == '"') {
-            const std::size_t close = format.find('"', i + 1);
-            if (close == std::string::npos) throw EDatabaseError("ORA-01821: date format not recognized");
-            out.push_back({FormatField::Literal, format.substr(i + 1, close - i - 1)});
-            i = close + 1;
-        } else if (take("FM")) out.push_back({FormatField::FillMode, {}});
-        else if (take("SYYYY") || take("YYYY") || take("RRRR")) out.push_back({FormatField::Year4, {}});
-        else if (take("YYY")) out.push_back({FormatField::Year3, {}});
-        else if (take("YY") || take("RR")) out.push_back({FormatField::Year2, {}});
-        else if (take("Y")) out.push_back({FormatField::Year1, {}});
-        else if (take("MONTH")) named(FormatField::MonthName, at);
-        else if (take("MON")) named(FormatField::MonthAbbrev, at);
-        else if (take("MM")) out.push_back({FormatField::Month, {}});
-        else if (take("MI")) out.push_back({FormatField::Minute, {}});
-        else if (take("DDD")) out.push_back({FormatField::DayOfYear, {}});
-        else if (take("DD")) out.push_back({FormatField::Day, {}});
-        else if (take("DAY")) named(FormatField::DayName, at);
-        else if (take("DY")) named(FormatField::DayAbbrev, at);
-        else if (take("D")) out.push_back({FormatField::DayOfWeek, {}});
-        else if (take("HH24")) out.push_back({FormatField::Hour24, {}});
-        else if (take("HH12") || take("HH")) out.push_back({FormatField::Hour12, {}});
-        else if (take("SSSSS")) out.push_back({FormatField::SecondsOfDay, {}});
-        else if (take("SS")) out.push_back({FormatField::Second, {}});
-        else if (take("A.M.") || take("P.M.")) out.push_back({FormatField::Meridian, "."});
-        else if (take("AM") || take("PM")) out.push_back({FormatField::Meridian, {}});
-        else if (take("Q")) out.push_back({FormatField::Quarter, {}});
-        else if (take("J")) out.push_back({FormatField::Julian, {}});
-        else if (std::isalnum(static_cast<unsigned char>(f[i]))) {
-            throw EDatabaseError("ORA-01821: date format not recognized");
-        } else {
-            out.push_back({FormatField::Literal, std::string(1, format[i])});
-            ++i;
-        }
-    }
-    return out;
-}
-
-const char* const kMonthsEn[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
-                                 "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
-const char* const kMonthsPt[] = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",   "MAIO",     "JUNHO",
-                                 "JULHO",   "AGOSTO",    "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
-const char* const kMonAbbrevEn[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-const char* const kMonAbbrevPt[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
-const char* const kDaysEn[] = {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY"};
-const char* const kDaysPt[] = {"DOMINGO",      "SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUARTA-FEIRA",
-                               "QUINTA-FEIRA", "SEXTA-FEIRA",   "SÁBADO"};
-const char* const kDayAbbrevEn[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
-const char* const kDayAbbrevPt[] = {"DOM", "SEG", "TER", "QUA", "QUI", "SEX", "SÁB"};
-
-// A name in the case of its format element: "MON" upper, "Mon" capitalised, "mon" lower.
-std::string inCaseOf(const char* upperName, const std::string& element, std::size_t padTo) {
-    QString name = QString::fromUtf8(upperName);
-    const bool firstUpper = !element.empty() && std::isupper(static_cast<unsigned char>(element[0]));
-    const bool secondUpper = element.size() > 1 && std::isupper(static_cast<unsigned char>(element[1]));
-    if (!firstUpper) name = name.toLower();
-    else if (!secondUpper) name = name.left(1) + name.mid(1).toLower();
-    while (static_cast<std::size_t>(name.size()) < padTo) name += QLatin1Char(' ');
-    return name.toStdString();
-}
-
-int weekdayOf(double days) {  // 0 Sunday .. 6 Saturday
-    const long long d = static_cast<long long>(std::floor(days + 1e-9));
-    return static_cast<int>(((d + 6) % 7 + 7) % 7);
-}
-
-int dayOfYear(int y, int m, int d) {
-    return static_cast<int>(dateTimeFromParts(y, m, d).days - dateTimeFromParts(y, 1, 1).days) + 1;
-}
-
-// Index of a month name or abbreviation at text[pos] (English or Portuguese), -1 when none.
-int monthAt(const std::string& text, std::size_t& pos) {
-    const QString rest = QString::fromUtf8(text.substr(pos)).toUpper();
-    for (const auto* names : {kMonthsPt, kMonthsEn, kMonAbbrevPt, kMonAbbrevEn}) {
-        for (int k = 0; k < 12; ++k) {
-            const QString name = QString::fromUtf8(names[k]);
-            if (rest.startsWith(name)) {
-                pos += std::string(names[k]).size();
-                return k + 1;
-            }
-        }
-    }
-    return -1;
-}
+// --- format models (OracleFormatModels) -------------------------------------------
 
 }  // namespace
 
 std::string oracleToDate(const std::string& text, const std::string& format) {
-    const std::vector<FormatField> fields = parseFormat(format);
-    int day = 1, month = 1, year = 0, hour = 0, minute = 0, second = 0;
-    bool pm = false, meridian = false;
-    {
-        const QDate today = QDate::currentDate();
-        year = today.year();
-        month = today.month();
-    }
-    std::size_t pos = 0;
-    for (const FormatField& field : fields) {
-        if (field.kind == FormatField::FillMode) continue;
-        if (field.kind == FormatField::Literal) {
-            // Quoted words ("de") are matched as written; separators leniently below.
-            const bool word = std::any_of(field.literal.begin(), field.literal.end(),
-                                          [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
-            if (!word) continue;
-            while (pos < text.size() && text[pos] == ' ') ++pos;
-            if (QString::fromUtf8(text.substr(pos, field.literal.size())).compare(QString::fromUtf8(field.literal),
-                                                                                  Qt::CaseInsensitive) != 0)
-                throw EDatabaseError("ORA-01861: literal does not match format string");
-            pos += field.literal.size();
-            continue;
-        }
-        while (pos < text.size() && !std::isalnum(static_cast<unsigned char>(text[pos])) &&
-               static_cast<unsigned char>(text[pos]) < 0x80)
-            ++pos;
-        if (pos >= text.size()) break;  // missing trailing fields take their defaults
-        if (field.kind == FormatField::MonthName || field.kind == FormatField::MonthAbbrev) {
-            month = monthAt(text, pos);
-            if (month < 0) throw EDatabaseError("ORA-01843: not a valid month");
-            continue;
-        }
-        if (field.kind == FormatField::Meridian) {
-            const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[pos])));
-            if ((c != 'A' && c != 'P') || pos + 1 >= text.size())
-                throw EDatabaseError("ORA-01855: AM/A.M. or PM/P.M. required");
-            meridian = true;
-            pm = c == 'P';
-            pos += field.literal.empty() ? 2 : 4;
-            continue;
-        }
-        if (field.kind == FormatField::DayName || field.kind == FormatField::DayAbbrev) {
-            while (pos < text.size() && (std::isalpha(static_cast<unsigned char>(text[pos])) ||
-                                         static_cast<unsigned char>(text[pos]) >= 0x80 || text[pos] == '-'))
-                ++pos;
-            continue;
-        }
-        if (!std::isdigit(static_cast<unsigned char>(text[pos])))
-            throw EDatabaseError("ORA-01858: a non-numeric character was found where a numeric was expected");
-        const int width = field.kind == FormatField::Year4 ? 4
-                          : field.kind == FormatField::Year3 || field.kind == FormatField::DayOfYear ? 3
-                          : field.kind == FormatField::SecondsOfDay ? 5
-                          : field.kind == FormatField::Julian ? 7
-                          : field.kind == FormatField::Year1 || field.kind == FormatField::DayOfWeek ||
-                                    field.kind == FormatField::Quarter
-                              ? 1
-                              : 2;
-        int value = 0, n = 0;
-        while (pos < text.size() && n < width && std::isdigit(static_cast<unsigned char>(text[pos]))) {
-            value = value * 10 + (text[pos] - '0');
-            ++pos;
-            ++n;
-        }
-        switch (field.kind) {
-        case FormatField::Day: day = value; break;
-        case FormatField::Month: month = value; break;
-        case FormatField::Year4: year = n <= 2 ? 2000 + value : value; break;
-        case FormatField::Year3: year = year / 1000 * 1000 + value; break;
-        case FormatField::Year2: year = value < 50 ? 2000 + value : 1900 + value; break;
-        case FormatField::Year1: year = year / 10 * 10 + value; break;
-        case FormatField::Hour24: hour = value; break;
-        case FormatField::Hour12:
-            if (value < 1 || value > 12) throw EDatabaseError("ORA-01849: hour must be between 1 and 12");
-            hour = value;
-            break;
-        case FormatField::Minute: minute = value; break;
-        case FormatField::Second: second = value; break;
-        case FormatField::SecondsOfDay:
-            hour = value / 3600;
-            minute = value / 60 % 60;
-            second = value % 60;
-            break;
-        default: break;  // elements that give no part of the date: read and ignored
-        }
-    }
-    if (meridian) hour = hour % 12 + (pm ? 12 : 0);
-    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
-    if (pos < text.size()) throw EDatabaseError("ORA-01830: date format picture ends before converting entire input string");
-    if (year < 1 || year > 9999) throw EDatabaseError("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
-    if (month < 1 || month > 12) throw EDatabaseError("ORA-01843: not a valid month");
-    if (day < 1 || day > 31) throw EDatabaseError("ORA-01847: day of month must be between 1 and last day of month");
-    if (!QDate::isValid(year, month, day)) throw EDatabaseError("ORA-01839: date not valid for month specified");
-    if (hour > 23) throw EDatabaseError("ORA-01850: hour must be between 0 and 23");
-    if (minute > 59) throw EDatabaseError("ORA-01851: minutes must be between 0 and 59");
-    if (second > 59) throw EDatabaseError("ORA-01852: seconds must be between 0 and 59");
-    return toDbText(dateTimeFromParts(year, month, day, hour, minute, second));
+    return dbTextOf(parseDateTime(text, format, DateLanguage{}, false));
 }
 
 std::string oracleDateToChar(const std::string& dbText, const std::string& format, bool portuguese) {
-    DateTime dt;
-    if (!fromDbText(dbText, dt)) return dbText;
-    int y, m, d, hh, mi, ss;
-    dateTimeToParts(dt, y, m, d, hh, mi, ss);
-    std::string out;
-    bool fill = false;  // FM: no padding of numbers and names
-    const auto number = [&](int v, int width) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%0*d", fill ? 1 : width, v);
-        out += buf;
-    };
-    const int weekday = weekdayOf(dt.days);
-    for (const FormatField& f : parseFormat(format)) {
-        switch (f.kind) {
-        case FormatField::FillMode: fill = !fill; break;
-        case FormatField::Day: number(d, 2); break;
-        case FormatField::Month: number(m, 2); break;
-        case FormatField::Year4: number(y, 4); break;
-        case FormatField::Year3: number(y % 1000, 3); break;
-        case FormatField::Year2: number(y % 100, 2); break;
-        case FormatField::Year1: number(y % 10, 1); break;
-        case FormatField::Hour24: number(hh, 2); break;
-        case FormatField::Hour12: number(hh % 12 == 0 ? 12 : hh % 12, 2); break;
-        case FormatField::Minute: number(mi, 2); break;
-        case FormatField::Second: number(ss, 2); break;
-        case FormatField::SecondsOfDay: number(hh * 3600 + mi * 60 + ss, 5); break;
-        case FormatField::DayOfYear: number(dayOfYear(y, m, d), 3); break;
-        case FormatField::DayOfWeek: number(weekday + 1, 1); break;
-        case FormatField::Quarter: number((m - 1) / 3 + 1, 1); break;
-        case FormatField::Julian: number(static_cast<int>(std::floor(dt.days + 1e-9)) + 2415019, 7); break;
-        case FormatField::Meridian: out += f.literal.empty() ? (hh < 12 ? "AM" : "PM") : (hh < 12 ? "A.M." : "P.M."); break;
-        case FormatField::MonthName:
-            out += inCaseOf((portuguese ? kMonthsPt : kMonthsEn)[m - 1], f.literal, fill ? 0 : 9);
-            break;
-        case FormatField::MonthAbbrev: out += inCaseOf((portuguese ? kMonAbbrevPt : kMonAbbrevEn)[m - 1], f.literal, 0); break;
-        case FormatField::DayName:
-            out += inCaseOf((portuguese ? kDaysPt : kDaysEn)[weekday], f.literal, fill ? 0 : (portuguese ? 13 : 9));
-            break;
-        case FormatField::DayAbbrev: out += inCaseOf((portuguese ? kDayAbbrevPt : kDayAbbrevEn)[weekday], f.literal, 0); break;
-        case FormatField::Literal: out += f.literal; break;
-        }
-    }
-    return out;
+    CivilTime t;
+    if (!civilFromDbText(dbText, t)) return dbText;
+    DateLanguage language;
+    language.portuguese = portuguese;
+    return formatDateTime(t, format, language);
 }
 
 std::string oracleDateToChar(const std::string& dbText, const std::string& format) {
@@ -1101,110 +952,32 @@ std::string oracleDateToChar(const std::string& dbText, const std::string& forma
 
 std::string oracleNumberToChar(double v) { return oracleNumberText(v, '.'); }
 
-// Number format models: FM, 9, 0, G, D, ',', '.', S, MI, L, $.
-std::string oracleNumberToChar(double v, const std::string& formatIn, const SessionFormats& nls) {
-    std::string f;
-    for (char c : formatIn) f += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const auto bad = [] { return EDatabaseError("ORA-01481: invalid number format model"); };
-    bool fill = false, leadingSign = false, trailingSign = false, trailingMinus = false, currency = false, dollar = false;
-    if (f.rfind("FM", 0) == 0) {
-        fill = true;
-        f.erase(0, 2);
-    }
-    if (!f.empty() && f[0] == 'S') {
-        leadingSign = true;
-        f.erase(0, 1);
-    }
-    if (f.size() >= 2 && f.compare(f.size() - 2, 2, "MI") == 0) {
-        trailingMinus = true;
-        f.resize(f.size() - 2);
-    } else if (!f.empty() && f.back() == 'S' && !leadingSign) {
-        trailingSign = true;
-        f.pop_back();
-    }
-    if (!f.empty() && (f[0] == 'L' || f[0] == '$')) {
-        (f[0] == 'L' ? currency : dollar) = true;
-        f.erase(0, 1);
-    }
-    std::string intPattern, fracPattern;
-    bool inFraction = false;
-    for (const char c : f) {
-        if (c == '.' || c == 'D') {
-            if (inFraction) throw bad();
-            inFraction = true;
-            intPattern += '.';  // marks where the decimal character goes
-            continue;
-        }
-        if (c != '9' && c != '0' && c != ',' && c != 'G') throw bad();
-        if (inFraction) {
-            if (c == ',' || c == 'G') throw bad();
-            fracPattern += c;
-        } else {
-            intPattern += c;
-        }
-    }
-    const bool hasDecimal = inFraction;
-    if (hasDecimal) intPattern.pop_back();
-    const char decimalChar = f.find('D') != std::string::npos ? nls.decimal : '.';
-    const bool negative = v < 0;
-    const double rounded = roundDecimal(std::fabs(v), static_cast<int>(fracPattern.size()));
-    std::string digits = fixedDigits(rounded, static_cast<int>(fracPattern.size()));
-    std::string intDigits = digits.substr(0, digits.find('.'));
-    std::string fracDigits = hasDecimal && digits.find('.') != std::string::npos ? digits.substr(digits.find('.') + 1) : "";
-    int positions = 0;
-    for (const char c : intPattern) positions += c == '9' || c == '0';
-    if (intDigits == "0") intDigits.clear();
-    const std::size_t width = intPattern.size() + (hasDecimal ? 1 + fracPattern.size() : 0) + 1;
-    if (static_cast<int>(intDigits.size()) > positions) return std::string(width, '#');
-    // Integer part, right to left.
-    std::string intOut;
-    std::size_t next = intDigits.size();
-    const std::size_t firstZero = intPattern.find('0');
-    for (std::size_t k = intPattern.size(); k-- > 0;) {
-        const char c = intPattern[k];
-        if (c == ',' || c == 'G') {
-            const bool digitsLeft = next > 0 || (firstZero != std::string::npos && firstZero < k);
-            intOut.insert(intOut.begin(), digitsLeft ? (c == 'G' ? nls.group : ',') : ' ');
-            continue;
-        }
-        if (next > 0) intOut.insert(intOut.begin(), intDigits[--next]);
-        else if (c == '0' || (firstZero != std::string::npos && firstZero < k)) intOut.insert(intOut.begin(), '0');
-        else intOut.insert(intOut.begin(), ' ');
-    }
-    // A zero with no zero position shows one "0" in the last place when nothing else would.
-    if (intDigits.empty() && intOut.find('0') == std::string::npos && !intOut.empty() &&
-        (!hasDecimal || fracPattern.empty()))
-        intOut.back() = '0';
-    std::string fracOut;
-    if (hasDecimal) {
-        fracOut += decimalChar;
-        fracOut += fracDigits;
-        if (fill) {
-            // trailing zeros of "9" positions go away in fill mode
-            std::size_t keep = fracOut.size();
-            for (std::size_t k = fracPattern.size(); k-- > 0 && fracPattern[k] == '9' && fracOut[k + 1] == '0';) keep = k + 1;
-            fracOut.resize(keep);
-        }
-    }
-    std::string body = intOut + fracOut;
-    std::size_t firstNonBlank = body.find_first_not_of(' ');
-    if (firstNonBlank == std::string::npos) firstNonBlank = body.size();
-    std::string lead = body.substr(0, firstNonBlank);
-    body = body.substr(firstNonBlank);
-    if (currency) body = "R$" + body;
-    if (dollar) body = "$" + body;
-    std::string out;
-    if (leadingSign) out = lead + (negative ? "-" : "+") + body;
-    else if (trailingSign) out = lead + body + (negative ? "-" : "+");
-    else if (trailingMinus) out = lead + body + (negative ? "-" : " ");
-    else out = lead + (negative ? "-" : " ") + body;
-    if (fill) {
-        const std::size_t b = out.find_first_not_of(' ');
-        out = b == std::string::npos ? std::string() : out.substr(b);
-        while (!out.empty() && out.back() == ' ') out.pop_back();
-    }
-    return out;
+std::string oracleNumberToChar(double v, const std::string& format, const SessionFormats& nls) {
+    return formatNumberModel(v, format, numberLanguageOf(nls));
 }
+
+namespace {
+
+// DATE and TIMESTAMP texts in time order: a missing fraction and trailing zeros
+// of one are the same instant ("10:20:30" = "10:20:30.000").
+int compareDateTimes(void*, int na, const void* a, int nb, const void* b) {
+    const auto significant = [](const char* p, int n) {
+        if (n > 19 && p[19] == '.') {
+            while (n > 20 && p[n - 1] == '0') --n;
+            if (n == 20) n = 19;
+        }
+        return n;
+    };
+    const char* pa = static_cast<const char*>(a);
+    const char* pb = static_cast<const char*>(b);
+    const int la = significant(pa, na), lb = significant(pb, nb);
+    const int common = std::min(la, lb);
+    const int c = common > 0 ? std::memcmp(pa, pb, static_cast<std::size_t>(common)) : 0;
+    if (c != 0) return c;
+    return la < lb ? -1 : la > lb ? 1 : 0;
+}
+
+}  // namespace
 
 void registerOracleFunctions(sqlite3* db, Connection* c) {
     struct Def {
@@ -1234,6 +1007,10 @@ void registerOracleFunctions(sqlite3* db, Connection* c) {
         {"RPAD", 3, safe<fnRpad>, true},           {"TO_DATE", 1, safe<fnToDate>, false},
         {"TO_DATE", 2, safe<fnToDate>, false},     {"TO_CHAR", 1, safe<fnToChar>, true},
         {"TO_CHAR", 2, safe<fnToChar>, true},      {"TO_NUMBER", 1, safe<fnToNumber>, true},
+        {"TO_NUMBER", 2, safe<fnToNumber>, true},  {"TO_TIMESTAMP", 1, safe<fnToTimestamp>, false},
+        {"TO_TIMESTAMP", 2, safe<fnToTimestamp>, false}, {"VX_SYSTIMESTAMP", 0, safe<fnSystimestamp>, false},
+        {"VX_TIMESTAMP", 1, safe<fnTimestampLiteral>, true}, {"VX_TIMESTAMP_COL", 2, safe<fnTimestampColumn>, true},
+        {"VX_CHECK_TIMESTAMP", 1, safe<fnCheckTimestamp>, true}, {"VX_CAST_DATE", 1, safe<fnCastDate>, true},
         {"TRUNC", 1, safe<fnTrunc>, true},         {"TRUNC", 2, safe<fnTrunc>, true},
         {"CHR", 1, safe<fnChr>, true},             {"ROUND", 1, safe<fnRound>, true},
         {"ROUND", 2, safe<fnRound>, true},         {"LTRIM", 1, safe<fnLtrim>, true},
@@ -1253,10 +1030,17 @@ void registerOracleFunctions(sqlite3* db, Connection* c) {
         const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS : 0);
         sqlite3_create_function_v2(db, d.name, d.args, flags, c, d.fn, nullptr, nullptr, nullptr);
     }
+    sqlite3_create_collation_v2(db, "VX_DATETIME", SQLITE_UTF8, nullptr, compareDateTimes, nullptr);
     const int aggregate = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     sqlite3_create_window_function(db, "SUM", 1, aggregate, nullptr, sumStep, sumResult<false>, sumResult<false>, sumInverse, nullptr);
     sqlite3_create_function_v2(db, "VX_ONE_ROW", 1, aggregate, nullptr, nullptr, oneRowStep, oneRowFinal, nullptr);
     sqlite3_create_window_function(db, "AVG", 1, aggregate, nullptr, sumStep, sumResult<true>, sumResult<true>, sumInverse, nullptr);
+    registerOracleRegexFunctions(db, c);
+    registerListaggAggregate(db, c);
 }
+
+std::string implicitTextArgument(sqlite3_context* ctx, sqlite3_value* v) { return implicitText(ctx, v); }
+
+double numberArgument(sqlite3_context* ctx, sqlite3_value* v) { return numberArg(ctx, v); }
 
 }  // namespace vx::db::sqlite

@@ -3,6 +3,7 @@
 #include "platform/db/sqlite/ConcatenationRewriter.h"
 #include "platform/db/sqlite/ImplicitConversionRewriter.h"
 #include "platform/db/sqlite/OracleClauseRewriter.h"
+#include "platform/db/sqlite/ListaggRewriter.h"
 #include "platform/db/sqlite/NullOrderingRewriter.h"
 #include "platform/db/sqlite/OracleExpressionRewriter.h"
 #include "platform/db/sqlite/OracleRewriteErrors.h"
@@ -340,6 +341,7 @@ private:
         rewriteOuterJoins(nodes);
         rewriteConcatenation(nodes);
         addOracleNullOrdering(nodes);
+        rewriteListagg(nodes);
         if (kind == Kind::Query) unwrapParenthesisedSelects(nodes, true);
         flattenForEngine(nodes);
         if (kind == Kind::Dml && !triggerBody) {
@@ -1040,6 +1042,7 @@ private:
             rewriteOuterJoins(select);
             rewriteConcatenation(select);
             addOracleNullOrdering(select);
+            rewriteListagg(select);
             t.sql = serialize(select);
         }
         return t;

@@ -15,7 +15,10 @@ struct SessionFormats {
     std::string dateFormat = "DD/MM/YYYY";  // NLS_DATE_FORMAT
     char decimal = '.';                      // NLS_NUMERIC_CHARACTERS, first character
     char group = ',';                        // NLS_NUMERIC_CHARACTERS, second character
-    bool portuguese = false;                 // NLS_LANGUAGE: month and day names
+    bool portuguese = false;                 // NLS_LANGUAGE / NLS_DATE_LANGUAGE: month and day names
+    std::string timestampFormat = "DD/MM/RR HH24:MI:SSXFF";  // NLS_TIMESTAMP_FORMAT
+    std::string currency = "$";              // NLS_CURRENCY, from NLS_TERRITORY unless set
+    std::string isoCurrency = "USD";         // NLS_ISO_CURRENCY, from NLS_TERRITORY unless set
 };
 
 // "YYYY-MM-DD HH:MM:SS", a valid date: how a DATE value is held.

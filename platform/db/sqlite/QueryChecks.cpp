@@ -101,7 +101,8 @@ Clauses clausesOf(const Nodes& nodes, std::size_t select) {
     while (stop < nodes.size() && !endsQueryLevel(nodes[stop])) ++stop;
     Clauses c;
     for (std::size_t i = select + 1; i < stop; ++i) {
-        if (nodes[i].isWord("GROUP")) {
+        // LISTAGG(...) WITHIN GROUP (ORDER BY ...) is no GROUP BY clause.
+        if (nodes[i].isWord("GROUP") && !isWithinGroup(nodes, i)) {
             const std::size_t by = nextSignificant(nodes, i + 1);
             c.groupBegin = by < stop && nodes[by].isWord("BY") ? by + 1 : i + 1;
             c.groupEnd = stop;

@@ -66,6 +66,12 @@ bool isAggregateCall(const Nodes& nodes, std::size_t i) {
     return !(after < nodes.size() && nodes[after].isWord("OVER"));
 }
 
+bool isWithinGroup(const Nodes& nodes, std::size_t i) {
+    if (!nodes[i].isWord("GROUP")) return false;
+    const std::size_t before = previousSignificant(nodes, i);
+    return before != npos && nodes[before].isWord("WITHIN");
+}
+
 bool containsAggregate(const Nodes& nodes, std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
         const Node& n = nodes[i];
@@ -90,7 +96,7 @@ std::size_t selectListEnd(const Nodes& nodes, std::size_t listStart) {
         "WHERE", "GROUP", "ORDER", "HAVING", "UNION", "INTERSECT", "MINUS", "CONNECT", "START", "FOR"};
     std::size_t i = listStart;
     while (i < nodes.size() && !nodes[i].isWord("FROM") && !nodes[i].isWord("INTO") && !nodes[i].isOp(";") &&
-           !isOneOf(nodes[i], reserved))
+           (!isOneOf(nodes[i], reserved) || isWithinGroup(nodes, i)))
         ++i;
     return i;
 }

@@ -47,6 +47,8 @@ bool isExpressionKeyword(const Node& node);
 // nodes[i] is the name of an aggregate called with nodes[next] (a group), and
 // no OVER makes it a window function.
 bool isAggregateCall(const Nodes& nodes, std::size_t i);
+// nodes[i] is the GROUP of LISTAGG(...) WITHIN GROUP (...), no GROUP BY clause.
+bool isWithinGroup(const Nodes& nodes, std::size_t i);
 // An aggregate call anywhere in [begin, end), sub-queries excluded.
 bool containsAggregate(const Nodes& nodes, std::size_t begin, std::size_t end);
 

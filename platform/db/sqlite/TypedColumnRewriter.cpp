@@ -46,7 +46,10 @@ std::optional<Nodes> converted(const ColumnType& type, Nodes value, const std::s
     };
     switch (type.kind) {
     case ColumnType::Kind::Other: return std::nullopt;
-    case ColumnType::Kind::Date: function = "VX_DATE_COL"; break;
+    case ColumnType::Kind::Date:
+        function = type.timestamp ? "VX_TIMESTAMP_COL" : "VX_DATE_COL";
+        if (type.timestamp) arg(number(type.precision));
+        break;
     case ColumnType::Kind::Number:
         function = "VX_NUMBER_COL";
         arg(number(type.precision));
@@ -229,6 +232,10 @@ ColumnType columnTypeOf(std::string_view declaredType) {
     }
     if (base == "DATE") {
         out.kind = ColumnType::Kind::Date;
+    } else if (base == "TIMESTAMP") {
+        out.kind = ColumnType::Kind::Date;
+        out.timestamp = true;
+        out.precision = args.empty() ? 6 : std::clamp(args[0], 0LL, 9LL);
     } else if (base == "NUMBER" || base == "NUMERIC" || base == "DECIMAL") {
         out.kind = ColumnType::Kind::Number;
         if (!args.empty() && args[0] > 0) {
@@ -293,7 +300,7 @@ void addColumnTypeChecks(Nodes& nodes) {
         const char* function = nullptr;
         switch (type.kind) {
         case ColumnType::Kind::Other: continue;
-        case ColumnType::Kind::Date: function = "VX_CHECK_DATE"; break;
+        case ColumnType::Kind::Date: function = type.timestamp ? "VX_CHECK_TIMESTAMP" : "VX_CHECK_DATE"; break;
         case ColumnType::Kind::Number:
             function = "VX_CHECK_NUMBER";
             for (Node n : {number(type.precision), number(type.scale)}) {
@@ -313,8 +320,13 @@ void addColumnTypeChecks(Nodes& nodes) {
         }
         std::size_t at = e;
         while (at > b && !defs[at - 1].significant()) --at;
-        const Nodes check{Node::space(), Node::word("CHECK"), Node::space(),
-                          Node::group({Node::word(function), Node::group(std::move(args))})};
+        Nodes check{Node::space(), Node::word("CHECK"), Node::space(),
+                    Node::group({Node::word(function), Node::group(std::move(args))})};
+        if (type.timestamp) {
+            // Compared and sorted in time order with DATEs (see the collation VX_DATETIME).
+            const Nodes collate{Node::space(), Node::word("COLLATE"), Node::space(), Node::word("VX_DATETIME")};
+            check.insert(check.begin(), collate.begin(), collate.end());
+        }
         defs.insert(defs.begin() + static_cast<std::ptrdiff_t>(at), check.begin(), check.end());
     }
 }

@@ -19,6 +19,7 @@ struct ColumnType {
     long long scale = -1;
     long long length = 0;      // VARCHAR2(n), CHAR(n)
     bool blankPadded = false;  // CHAR(n): values are padded with blanks to n characters
+    bool timestamp = false;    // Date: TIMESTAMP(p), p fractional digits in `precision`
 };
 
 ColumnType columnTypeOf(std::string_view declaredType);

@@ -1,10 +1,9 @@
 #pragma once
-// What a statement gives, in the text form the server's client shows, for
-// tables of cases that compare it with the server's answer.
+// What a statement gives, as one text a table of cases can name: its rows in
+// the text form the server's client shows, or its error message.
 
 #include "platform/Exception.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Variant.h"
 #include "platform/db/sqlite/OracleValues.h"
 
 #include <string>
@@ -12,15 +11,15 @@
 namespace vx::test {
 
 // Numbers as TO_CHAR writes them without a format, dates as YYYY-MM-DD HH:MM:SS, null as <null>.
-inline std::string shown(const db::Variant& v) {
-    if (v.kind() == db::Variant::Kind::Null) return "<null>";
-    if (v.kind() == db::Variant::Kind::Number) return db::sqlite::oracleNumberText(v.number(), '.');
-    if (v.kind() == db::Variant::Kind::Date) return db::toDbText(v.date());
+inline std::string shown(const vx::db::Variant& v) {
+    if (v.kind() == vx::db::Variant::Kind::Null) return "<null>";
+    if (v.kind() == vx::db::Variant::Kind::Number) return vx::db::sqlite::oracleNumberText(v.number(), '.');
+    if (v.kind() == vx::db::Variant::Kind::Date) return vx::db::toDbText(v.date());
     return v.toUtf8();
 }
 
-// The rows of `sql` (fields joined by "|", rows by ";") or its error message.
-inline std::string outcome(db::Connection& c, const std::string& sql) {
+// Fields joined by "|", rows by ";"; or the error's message.
+inline std::string outcome(vx::db::Connection& c, const std::string& sql) {
     try {
         const auto rs = c.execute(sql);
         std::string out;
@@ -29,7 +28,7 @@ inline std::string outcome(db::Connection& c, const std::string& sql) {
             for (std::size_t i = 0; i < row.size(); ++i) out += (i ? "|" : "") + shown(row[i]);
         }
         return out;
-    } catch (const EDatabaseError& e) {
+    } catch (const vx::EDatabaseError& e) {
         return e.message().toStdString();
     }
 }

@@ -1,0 +1,1 @@
+select listagg(username, ', ') within group (order by username desc nulls first) over (partition by substr(username, 1, 1)) from vorex.usuario

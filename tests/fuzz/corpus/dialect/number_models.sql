@@ -1,0 +1,1 @@
+select to_char(-1234.567, 'L9G999D99MI'), to_char(255, 'FM0xxx'), to_char(2024, 'RN'), to_char(0.00012, '9.9EEEE'), to_number('<1.234,50>', '9G999D99PR'), to_date('065 2024 54429', 'DDD YYYY SSSSS') from dual

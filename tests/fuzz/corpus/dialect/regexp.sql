@@ -1,0 +1,1 @@
+select regexp_replace(regexp_substr('São (Paulo) 123', '([[:alpha:]]+)|\d{2,3}?', 1, 2, 'inmx', 1), '(a)\1*', '\\1[\1]', 1, 0), regexp_instr('ação', '[^[:space:]]+', 1, 1, 1), regexp_count('a|b', 'a|b|', 1, 'c') from dual where regexp_like(:p, '^[a-z]*$', 'i')

@@ -1,0 +1,1 @@
+select to_char(timestamp '2024-01-31 10:20:30.123456', 'FMDay, DDTH "de" Month YYYY HH24:MI:SSXFF3 A.M. IYYY-IW'), to_timestamp('31/01/24 10:20:30,5', 'DD/MM/RR HH24:MI:SSXFF'), cast(sysdate as timestamp(3)) - 1, extract(second from systimestamp) from dual
