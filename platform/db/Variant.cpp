@@ -1,5 +1,7 @@
 #include "platform/db/Variant.h"
 
+#include "platform/db/ExactNumbers.h"
+
 #include "platform/Exception.h"
 
 #include <QDate>
@@ -144,7 +146,9 @@ QString formatFloat(const QString& pattern, double v) {
         for (qsizetype i = point + 1; i < pattern.size() && (pattern[i] == QLatin1Char('0') || pattern[i] == QLatin1Char('#')); ++i)
             ++decimals;
     const bool grouped = pattern.contains(QLatin1Char(','));
-    QString digits = QString::number(std::fabs(v), 'f', decimals);
+    // The value's own decimal digits, not the binary expansion beyond the 15th.
+    QString digits = std::isfinite(v) ? QString::fromStdString(fixedDigits(v, decimals))
+                                      : QString::number(std::fabs(v), 'f', decimals);
     QString whole = digits, fraction;
     if (const qsizetype p = digits.indexOf(QLatin1Char('.')); p >= 0) {
         whole = digits.left(p);

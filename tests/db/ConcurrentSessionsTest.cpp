@@ -1,6 +1,7 @@
 // Several sessions on one database at once, as an office works on the shared
 // server (and as several programs may on the embedded file): what one session
 // holds, another is refused or waits for; sequences never hand a value out twice.
+#include "db/StatementOutcome.h"
 #include "db/Fixture.h"
 
 #include "platform/Exception.h"
@@ -18,14 +19,7 @@ using vx::test::SessionProcess;
 
 namespace {
 
-std::string failureOf(vx::db::Connection& c, const std::string& sql) {
-    try {
-        c.execute(sql);
-    } catch (const vx::EDatabaseError& e) {
-        return e.message().toStdString();
-    }
-    return {};
-}
+using vx::test::failureOf;
 
 TEST(ConcurrentSessions, NowaitOnARowAnotherSessionLockedGivesOra00054) {
     SalesFixture fx;

@@ -122,6 +122,9 @@ std::vector<FeatureCase> rowAndFormCases() {
          {"select count(*) from (select 1 from vorex_fin.representante where rownum > 0)"}, "6"},
         {"rownum counts before grouping",
          {"select count(*) from vorex_fin.representante r where r.tipo_agente <> 'G' and rownum <= 2"}, "2"},
+        // The table named with its schema and no alias: its rows are still named by its own name.
+        {"rownum counts before grouping a table without alias",
+         {"select count(*) from vorex_fin.representante where rownum < 3"}, "2"},
         {"rownum with a bound after between",
          {"select count(*) from (select 1 from vorex_fin.representante where codigo_representante between 10 and 30 "
           "and rownum <= 3)"},

@@ -245,8 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"p"}},
         SqlCase{"ProductsAndSignsBindTighter",
                 "select 2 * a || b / 2, -a || -1, - (b) || c * d from t",
-                "SELECT VX_CONCAT(2 * A, VX_DIV(B, 2)) AS \"2*A||B/2\", VX_CONCAT(-A, -1) AS \"-A||-1\", "
-                "VX_CONCAT(- (B), C * D) AS \"-(B)||C*D\" FROM T",
+                "SELECT VX_CONCAT(VX_MUL(2, A), VX_DIV(B, 2)) AS \"2*A||B/2\", VX_CONCAT(-A, -1) AS \"-A||-1\", "
+                "VX_CONCAT(- (B), VX_MUL(C, D)) AS \"-(B)||C*D\" FROM T",
                 {}},
         SqlCase{"LeftToRightWithPlusAndMinus",
                 "select a + b || c, a || b + c, a - b || c - d || e from t",

@@ -2,6 +2,7 @@
 // login, which can read and change nothing of the application's data until it
 // enables the application's role with that role's password; the role is then
 // the session's alone (the login does not keep it). Server engine only.
+#include "db/StatementOutcome.h"
 #include "support/TestDatabase.h"
 
 #include "platform/Exception.h"
@@ -13,14 +14,7 @@
 
 namespace {
 
-std::string failureOf(vx::db::Connection& c, const std::string& sql) {
-    try {
-        c.execute(sql);
-    } catch (const vx::EDatabaseError& e) {
-        return e.message().toStdString();
-    }
-    return {};
-}
+using vx::test::failureOf;
 
 class ServerLogins : public testing::Test {
 protected:

@@ -33,4 +33,14 @@ inline std::string outcome(vx::db::Connection& c, const std::string& sql) {
     }
 }
 
+// The error message of a statement that fails; empty when it runs.
+inline std::string failureOf(vx::db::Connection& c, const std::string& sql) {
+    try {
+        c.execute(sql);
+    } catch (const vx::EDatabaseError& e) {
+        return e.message().toStdString();
+    }
+    return {};
+}
+
 }  // namespace vx::test

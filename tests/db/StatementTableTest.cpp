@@ -436,8 +436,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"bad_date_literal", "select date '2024-13-01' from dual", "ORA-01843: not a valid month"},
         // Hostile statements: refused with their Oracle error, nothing touched.
         ErrorCase{"call_helper_refused", "select vx_call() from dual", "ORA-00904: \"VX_CALL\": invalid identifier"},
+        // 19 digits: more than the embedded engine holds exactly, refused before any use.
         ErrorCase{"raise_with_smallest_integer", "BEGIN RAISE_APPLICATION_ERROR(-9223372036854775808, 'x'); END;",
-                  "ORA-20000: x"},
+                  "ORA-01426: numeric overflow (more than 15 significant digits)"},
         ErrorCase{"huge_lpad", "select lpad('x', 100000000000) from dual",
                   "ORA-01489: result of string concatenation is too long"},
         ErrorCase{"huge_rpad", "select rpad('x', 4001, 'y') from dual",

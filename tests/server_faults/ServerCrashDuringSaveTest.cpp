@@ -1,6 +1,7 @@
 // The server killed in the middle of a save (a team with its members and
 // users, one transaction): after the restart the team is there whole or not
 // at all, and the session that was saving says its connection was lost.
+#include "db/StatementOutcome.h"
 #include "server_faults/LocalServer.h"
 #include "support/TestDatabase.h"
 
@@ -20,14 +21,7 @@ constexpr int kMembers = 4000;
 constexpr int kUsers = 40;
 constexpr int kTeam = 9001;
 
-std::string failureOf(vx::db::Connection& c, const std::string& sql) {
-    try {
-        c.execute(sql);
-    } catch (const vx::EDatabaseError& e) {
-        return e.message().toStdString();
-    }
-    return {};
-}
+using vx::test::failureOf;
 
 double count(vx::db::Connection& c, const std::string& table) {
     return c.execute("SELECT COUNT(*) FROM " + table + " WHERE ID_EQUIPE_VENDA = " + std::to_string(kTeam))

@@ -6,6 +6,7 @@
 #include "platform/db/postgres/PgRegexObjects.h"
 #include "platform/db/postgres/PgServerObjects.h"
 #include "platform/db/sqlite/Connection.h"
+#include "platform/db/ExactNumbers.h"
 #include "platform/db/sqlite/OracleRewriter.h"
 
 #include <libpq-fe.h>
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -83,12 +85,37 @@ int hexValue(char c) {
     return 0;
 }
 
-// A number as the server reads it exactly: the shortest text that gives the double back.
+// A double stands for the decimal of 15 significant digits it is nearest to
+// (platform/db/ExactNumbers.h): 0.1 + 0.2 goes as 0.3.
 std::string numberText(double v) {
     char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, kExactDigits);
     return std::string(buffer, r.ptr);
 }
+
+// The exact number columns of a result (numeric, bigint): a value of more
+// than the 15 significant digits a double holds must not reach the rows.
+// Float columns are approximate anyway.
+class ExactNumberColumns {
+public:
+    explicit ExactNumberColumns(const PGresult* result) {
+        for (int c = 0; c < PQnfields(result); ++c) {
+            if (PQftype(result, c) == kNumeric || PQftype(result, c) == kInt8) columns_.push_back(c);
+        }
+    }
+    bool hold(const PGresult* result, int row) const {
+        for (const int c : columns_) {
+            const int length = PQgetlength(result, row, c);
+            if (length <= kExactDigits) continue;  // also null
+            const std::string_view text(PQgetvalue(result, row, c), static_cast<std::size_t>(length));
+            if (significantDigits(text.substr(0, text.find_first_of("eE"))) > kExactDigits) return false;
+        }
+        return true;
+    }
+
+private:
+    std::vector<int> columns_;
+};
 
 // One row of a result, read in place.
 class ResultRow : public RowReader {
@@ -285,6 +312,13 @@ private:
     int step(int rows) {
         int fetched = 0;
         while (fetched < rows && pending_) {
+            if (exact_ && !exact_->hold(pending_.get(), 0)) {
+                // A number the application's values cannot hold: no rounded value reaches
+                // the rows, and the rest of the result is dropped.
+                if (pendingError_.empty()) pendingError_ = kBeyondExactDigits;
+                release();
+                return fetched;
+            }
             sink_.row(ResultRow(pending_.get(), 0), PQnfields(pending_.get()));
             ++fetched;
             next();
@@ -304,6 +338,7 @@ private:
             const ExecStatusType status = PQresultStatus(r.get());
             if (!described_ && (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK)) {
                 described_ = true;
+                exact_.emplace(r.get());
                 if (PQnfields(r.get()) > 0) sink_.columns(describe(r.get()));
             }
             if (status == PGRES_SINGLE_TUPLE) {
@@ -345,6 +380,7 @@ private:
     ResultPtr pending_;
     bool reading_ = false;
     bool described_ = false;
+    std::optional<ExactNumberColumns> exact_;
     std::string pendingError_;
 };
 
@@ -674,6 +710,10 @@ void PgConnection::runCommand(const std::string& sql, const std::vector<Variant>
         if (sink) {
             if (PQnfields(r.get()) > 0) sink->columns(describe(r.get()));
             const int n = PQnfields(r.get());
+            const ExactNumberColumns exact(r.get());
+            for (int row = 0; row < PQntuples(r.get()); ++row) {
+                if (!exact.hold(r.get(), row)) throw EDatabaseError(kBeyondExactDigits);
+            }
             for (int row = 0; row < PQntuples(r.get()); ++row) sink->row(ResultRow(r.get(), row), n);
             sink->batchDone();
         }

@@ -4,6 +4,7 @@
 #include "platform/db/postgres/PgFormatModels.h"
 #include "platform/db/postgres/PgOracleForms.h"
 #include "platform/db/postgres/PgRegexCalls.h"
+#include "platform/db/sqlite/NumericOperandRewriter.h"
 #include "platform/db/sqlite/OracleFormatModels.h"
 #include "platform/db/sqlite/OracleRewriteErrors.h"
 #include "platform/db/sqlite/OracleSqlTree.h"
@@ -34,6 +35,13 @@ std::string lowerAscii(std::string_view s) {
 
 bool hasLowerAscii(std::string_view s) {
     return std::any_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+// A text meeting a number is read as one with the session's decimal character
+// (vx.text_as_number); columns are typed by the server's operators of "vx".
+const NumericOperands& numericOperands() {
+    static const NumericOperands how{{}, "vx.text_as_number", "vx.to_char", true};
+    return how;
 }
 
 RewriteError unsupported(const std::string& what) {
@@ -310,6 +318,11 @@ private:
         } else if ((upper == "LEAST" || upper == "GREATEST") && followedByGroup) {
             out.push_back(extremum(lowerAscii(upper), in[next]));
             return next;
+        } else if (upper == "POWER" && followedByGroup) {
+            // Exact for whole exponents, as on the embedded engine (the server's own works in float8).
+            out.push_back(Node::word("vx.power"));
+            out.push_back(Node::group(rewrite(in[next].children)));
+            return next;
         } else if (const auto model = modelCall(upper, followedByGroup ? &in[next] : nullptr)) {
             out.push_back(*model);
             return next;
@@ -562,6 +575,7 @@ private:
         Nodes nodes = expressions.rewrite(tree);
         rewriteRowLimitsForServer(nodes);
         rewriteOuterJoins(nodes);
+        if (!ddl) convertNumericOperandsEverywhere(nodes, numericOperands());
         int inlineViews = 0;
         shapeFromLists(nodes, inlineViews);
         PgStatement s;

@@ -1,5 +1,7 @@
 #include "platform/db/postgres/PgErrors.h"
 
+#include "platform/db/ExactNumbers.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -107,6 +109,8 @@ std::string oracleMessage(const ServerError& e, const std::string& statement) {
     }
     if (s == "23514") return "ORA-02290: check constraint (" + owner(e) + upper(e.constraint) + ") violated";
     if (s == "22001") return "ORA-12899: value too large for column (maximum: " + maximumOf(e.message) + ")";
+    // A whole number's arithmetic beyond a bigint: far beyond what the application's numbers hold exactly.
+    if (s == "22003" && e.message.find("out of range") != std::string::npos) return kBeyondExactDigits;
     if (s == "22003") return "ORA-01438: value larger than specified precision allowed for this column";
     if (s == "22012") return "ORA-01476: divisor is equal to zero";
     if (s == "22P02" || s == "22018") {

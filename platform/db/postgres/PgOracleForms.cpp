@@ -89,7 +89,9 @@ private:
 
 // A row of a table by its identity; a row an outer join adds has none, and
 // "(0,0)" names no row of any table.
-std::string rowIdentity(const std::string& qualifier) { return "coalesce(" + qualifier + ".ctid, '(0,0)'::tid)"; }
+sqlite::rewrite::Node rowIdentity(const std::string& qualifier) {
+    return sqlite::rewrite::Node::word("coalesce(" + qualifier + ".ctid, '(0,0)'::tid)");
+}
 
 // OFFSET is a reserved word on the server: a column of that name is quoted.
 // The row-limit pass writes the clause's own OFFSET in capitals, the

@@ -1,6 +1,66 @@
 #include "platform/db/postgres/PgServerObjects.h"
 
+#include <string>
+#include <utility>
+
 namespace vx::db::postgres {
+
+namespace {
+
+// A text column compared with or added to a number: the text is read as a
+// number (vx.text_as_number), on either side of the operator.
+std::string numberTextOperators() {
+    struct Op {
+        const char* symbol;
+        const char* name;
+        bool comparison;
+    };
+    static constexpr Op ops[] = {{"=", "eq", true},     {"<>", "ne", true},       {"<", "lt", true},
+                                 {">", "gt", true},     {"<=", "le", true},       {">=", "ge", true},
+                                 {"+", "plus", false},  {"-", "minus", false},    {"*", "times", false},
+                                 {"/", "divided", false}};
+    std::string sql;
+    for (const Op& op : ops) {
+        const std::string result = op.comparison ? "boolean" : "numeric";
+        const std::string symbol = op.symbol;
+        const auto body = [&](const std::string& a, const std::string& b) {
+            return symbol == "/" ? "vx.divide(" + a + ", " + b + ")" : a + " OPERATOR(pg_catalog." + symbol + ") " + b;
+        };
+        for (const bool textFirst : {true, false}) {
+            const std::string function = std::string("vx.") + (textFirst ? "text_" : "number_") + op.name +
+                                         (textFirst ? "_number" : "_text");
+            const std::string left = textFirst ? "text" : "numeric", right = textFirst ? "numeric" : "text";
+            sql += "CREATE FUNCTION " + function + "(a " + left + ", b " + right + ") RETURNS " + result +
+                   " LANGUAGE sql STABLE AS $$ SELECT " +
+                   body(textFirst ? "vx.text_as_number(a)" : "a", textFirst ? "b" : "vx.text_as_number(b)") +
+                   " $$;\n";
+            sql += "CREATE OPERATOR vx." + symbol + " (LEFTARG = " + left + ", RIGHTARG = " + right +
+                   ", FUNCTION = " + function + ");\n";
+        }
+    }
+    return sql;
+}
+
+// bigint with bigint or integer: + - * in numeric.
+std::string bigintOperators() {
+    static constexpr std::pair<const char*, const char*> ops[] = {{"+", "plus"}, {"-", "minus"}, {"*", "times"}};
+    static constexpr std::pair<const char*, const char*> types[] = {
+        {"bigint", "bigint"}, {"bigint", "integer"}, {"integer", "bigint"}};
+    std::string sql;
+    for (const auto& [symbol, name] : ops) {
+        for (const auto& [left, right] : types) {
+            const std::string function = std::string("vx.whole_") + name + "_" + left + "_" + right;
+            sql += "CREATE FUNCTION " + function + "(a " + left + ", b " + right +
+                   ") RETURNS numeric LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT CAST(a AS numeric) OPERATOR(pg_catalog." +
+                   symbol + ") CAST(b AS numeric) $$;\n";
+            sql += std::string("CREATE OPERATOR vx.") + symbol + " (LEFTARG = " + left + ", RIGHTARG = " + right +
+                   ", FUNCTION = " + function + ");\n";
+        }
+    }
+    return sql;
+}
+
+}  // namespace
 
 const std::string& dialectObjectsScript() {
     // Function bodies name pg_catalog's own operators explicitly: inside "vx"
@@ -110,25 +170,47 @@ CREATE FUNCTION vx.date_minus_date(a oracle.date, b oracle.date) RETURNS numeric
 $$;
 CREATE OPERATOR vx.- (LEFTARG = oracle.date, RIGHTARG = oracle.date, FUNCTION = vx.date_minus_date);
 
--- Division is exact: 7 / 2 is 3.5, not 3.
+-- Division is exact: 7 / 2 is 3.5, not 3. A quotient that ends is given in
+-- full; one that never ends (1 / 3) has 15 significant digits, as on the
+-- embedded engine (the server's own would carry 20 or more, which the
+-- application's values cannot hold).
+CREATE FUNCTION vx.divide(a numeric, b numeric) RETURNS numeric LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+DECLARE
+  q numeric;
+BEGIN
+  IF b OPERATOR(pg_catalog.=) 0 THEN
+    RAISE division_by_zero;
+  END IF;
+  IF a OPERATOR(pg_catalog.=) 0 THEN
+    RETURN 0;
+  END IF;
+  q := pg_catalog.round(a, 80) OPERATOR(pg_catalog./) b;
+  IF q OPERATOR(pg_catalog.*) b OPERATOR(pg_catalog.=) a THEN
+    RETURN pg_catalog.trim_scale(q);
+  END IF;
+  RETURN pg_catalog.trim_scale(pg_catalog.round(q, 14 OPERATOR(pg_catalog.-)
+    CAST(pg_catalog.floor(pg_catalog.log(pg_catalog.abs(q))) AS integer)));
+END
+$$;
+CREATE OPERATOR vx./ (LEFTARG = numeric, RIGHTARG = numeric, FUNCTION = vx.divide);
 CREATE FUNCTION vx.divide(a integer, b integer) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT AS $$
-  SELECT CAST(a AS numeric) OPERATOR(pg_catalog./) CAST(b AS numeric)
+  SELECT vx.divide(CAST(a AS numeric), CAST(b AS numeric))
 $$;
 CREATE OPERATOR vx./ (LEFTARG = integer, RIGHTARG = integer, FUNCTION = vx.divide);
 CREATE FUNCTION vx.divide(a bigint, b bigint) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT AS $$
-  SELECT CAST(a AS numeric) OPERATOR(pg_catalog./) CAST(b AS numeric)
+  SELECT vx.divide(CAST(a AS numeric), CAST(b AS numeric))
 $$;
 CREATE OPERATOR vx./ (LEFTARG = bigint, RIGHTARG = bigint, FUNCTION = vx.divide);
 CREATE FUNCTION vx.divide(a integer, b bigint) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT AS $$
-  SELECT CAST(a AS numeric) OPERATOR(pg_catalog./) CAST(b AS numeric)
+  SELECT vx.divide(CAST(a AS numeric), CAST(b AS numeric))
 $$;
 CREATE OPERATOR vx./ (LEFTARG = integer, RIGHTARG = bigint, FUNCTION = vx.divide);
 CREATE FUNCTION vx.divide(a bigint, b integer) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT AS $$
-  SELECT CAST(a AS numeric) OPERATOR(pg_catalog./) CAST(b AS numeric)
+  SELECT vx.divide(CAST(a AS numeric), CAST(b AS numeric))
 $$;
 CREATE OPERATOR vx./ (LEFTARG = bigint, RIGHTARG = integer, FUNCTION = vx.divide);
 CREATE FUNCTION vx.divide(a smallint, b smallint) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT AS $$
-  SELECT CAST(a AS numeric) OPERATOR(pg_catalog./) CAST(b AS numeric)
+  SELECT vx.divide(CAST(a AS numeric), CAST(b AS numeric))
 $$;
 CREATE OPERATOR vx./ (LEFTARG = smallint, RIGHTARG = smallint, FUNCTION = vx.divide);
 
@@ -269,6 +351,84 @@ BEGIN
   RAISE EXCEPTION USING MESSAGE = message, ERRCODE = 'P0001';
 END
 $$;
+-- Whole numbers written in a statement are the server's integers: their
+-- sums, differences and products are bigints, and those of bigints numerics,
+-- so that 99999999 * 99999999 does not overflow where Oracle's NUMBER holds it.
+CREATE FUNCTION vx.int_plus(a integer, b integer) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT CAST(a AS bigint) OPERATOR(pg_catalog.+) b
+$$;
+CREATE FUNCTION vx.int_minus(a integer, b integer) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT CAST(a AS bigint) OPERATOR(pg_catalog.-) b
+$$;
+CREATE FUNCTION vx.int_times(a integer, b integer) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT CAST(a AS bigint) OPERATOR(pg_catalog.*) b
+$$;
+CREATE OPERATOR vx.+ (LEFTARG = integer, RIGHTARG = integer, FUNCTION = vx.int_plus);
+CREATE OPERATOR vx.- (LEFTARG = integer, RIGHTARG = integer, FUNCTION = vx.int_minus);
+CREATE OPERATOR vx.* (LEFTARG = integer, RIGHTARG = integer, FUNCTION = vx.int_times);
+)SQL"
+                                      + bigintOperators() + R"SQL(
+
+-- POWER: exact for a whole exponent >= 0; any other power has 15 significant digits.
+CREATE FUNCTION vx.power(x numeric, n numeric) RETURNS numeric LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+DECLARE
+  r numeric;
+BEGIN
+  IF x OPERATOR(pg_catalog.=) 0 AND n OPERATOR(pg_catalog.<) 0 THEN
+    RAISE division_by_zero;
+  END IF;
+  r := pg_catalog.power(x, n);
+  IF r OPERATOR(pg_catalog.=) 0 OR (n OPERATOR(pg_catalog.>=) 0 AND n OPERATOR(pg_catalog.=) pg_catalog.trunc(n)) THEN
+    RETURN r;
+  END IF;
+  RETURN pg_catalog.trim_scale(pg_catalog.round(r, 14 OPERATOR(pg_catalog.-)
+    CAST(pg_catalog.floor(pg_catalog.log(pg_catalog.abs(r))) AS integer)));
+END
+$$;
+
+-- AVG as the quotient of the exact sum by the count (see vx.divide).
+CREATE FUNCTION vx.avg_final(s numeric[]) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN s[2] OPERATOR(pg_catalog.=) 0 THEN NULL ELSE vx.divide(s[1], s[2]) END
+$$;
+CREATE FUNCTION vx.avg_step(s numeric[], v numeric) RETURNS numeric[] LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN v IS NULL THEN s
+              ELSE ARRAY[s[1] OPERATOR(pg_catalog.+) v, s[2] OPERATOR(pg_catalog.+) 1] END
+$$;
+CREATE FUNCTION vx.avg_step(s numeric[], v integer) RETURNS numeric[] LANGUAGE sql IMMUTABLE AS $$
+  SELECT vx.avg_step(s, CAST(v AS numeric))
+$$;
+CREATE FUNCTION vx.avg_step(s numeric[], v bigint) RETURNS numeric[] LANGUAGE sql IMMUTABLE AS $$
+  SELECT vx.avg_step(s, CAST(v AS numeric))
+$$;
+CREATE AGGREGATE vx.avg(numeric) (SFUNC = vx.avg_step, STYPE = numeric[], INITCOND = '{0,0}', FINALFUNC = vx.avg_final);
+CREATE AGGREGATE vx.avg(integer) (SFUNC = vx.avg_step, STYPE = numeric[], INITCOND = '{0,0}', FINALFUNC = vx.avg_final);
+CREATE AGGREGATE vx.avg(bigint) (SFUNC = vx.avg_step, STYPE = numeric[], INITCOND = '{0,0}', FINALFUNC = vx.avg_final);
+
+-- A text meeting a number is read as Oracle reads it without a format:
+-- blanks around, a sign, digits with the session's decimal character, an
+-- exponent; anything else is ORA-01722.
+CREATE FUNCTION vx.text_as_number(t text) RETURNS numeric LANGUAGE plpgsql STABLE STRICT AS $$
+DECLARE
+  s text := pg_catalog.btrim(t, E' \t\r\n');
+  d text := vx.nls_decimal();
+BEGIN
+  IF d OPERATOR(pg_catalog.<>) '.' THEN
+    IF pg_catalog.strpos(s, '.') OPERATOR(pg_catalog.>) 0 THEN
+      s := 'x';
+    END IF;
+    s := pg_catalog.replace(s, d, '.');
+  END IF;
+  IF s OPERATOR(pg_catalog.!~) '^[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?$' THEN
+    RAISE EXCEPTION USING MESSAGE = 'ORA-01722: invalid number', ERRCODE = 'P0001';
+  END IF;
+  RETURN CAST(s AS numeric);
+END
+$$;
+CREATE FUNCTION vx.text_as_number(n numeric) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT n
+$$;
+)SQL"
+                                      + numberTextOperators() + R"SQL(
 -- Raises an Oracle error where a value of the caller's type is expected.
 CREATE FUNCTION vx.ora_error(message text, model anyelement) RETURNS anyelement LANGUAGE plpgsql AS $$
 BEGIN

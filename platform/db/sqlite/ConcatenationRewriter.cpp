@@ -1,5 +1,6 @@
 #include "platform/db/sqlite/ConcatenationRewriter.h"
 
+#include "platform/db/sqlite/NumericOperandRewriter.h"
 #include "platform/db/sqlite/OracleRewriteErrors.h"
 
 #include <algorithm>
@@ -230,10 +231,11 @@ Nodes concatenation(std::vector<Nodes> operands) {
     return call("VX_CONCAT", std::move(operands));
 }
 
-bool isArithmetic(const Node& n) { return n.isOp("+") || n.isOp("-") || n.isOp("/"); }
+bool isArithmetic(const Node& n) { return n.isOp("+") || n.isOp("-") || n.isOp("*") || n.isOp("/"); }
 
-// A term as written, except that each "/" becomes VX_DIV: exact division, and
-// a division by zero fails as on the server.
+// A term as written, except that each "*" becomes VX_MUL and each "/" VX_DIV:
+// exact on the decimals, texts read as numbers, and a division by zero fails
+// as on the server.
 Nodes termOf(const Nodes& nodes, const CaseEnds& ends, Range r) {
     const OperandParser parser(nodes, ends, r.end);
     std::vector<Range> factors;
@@ -251,19 +253,12 @@ Nodes termOf(const Nodes& nodes, const CaseEnds& ends, Range r) {
         factors.push_back({begin, *end});
         if (operators.size() > kMaxNesting) throw nestedTooDeeply();
     }
-    if (std::none_of(operators.begin(), operators.end(), [&nodes](std::size_t op) { return nodes[op].isOp("/"); }))
-        return copyOf(nodes, ends, r);
+    if (operators.empty()) return copyOf(nodes, ends, r);
     Nodes value = copyOf(nodes, ends, factors.front());
     for (std::size_t k = 0; k < operators.size(); ++k) {
         Nodes factor = copyOf(nodes, ends, factors[k + 1]);
-        if (nodes[operators[k]].isOp("/")) {
-            appendComments(nodes, factors[k].end, factors[k + 1].begin, value);
-            value = call("VX_DIV", {std::move(value), std::move(factor)});
-        } else {
-            value.insert(value.end(), nodes.begin() + static_cast<std::ptrdiff_t>(factors[k].end),
-                         nodes.begin() + static_cast<std::ptrdiff_t>(factors[k + 1].begin));
-            value.insert(value.end(), std::make_move_iterator(factor.begin()), std::make_move_iterator(factor.end()));
-        }
+        appendComments(nodes, factors[k].end, factors[k + 1].begin, value);
+        value = call(nodes[operators[k]].isOp("/") ? "VX_DIV" : "VX_MUL", {std::move(value), std::move(factor)});
     }
     return value;
 }
@@ -322,6 +317,7 @@ void rewriteConcatenation(Nodes& nodes) {
     for (Node& n : nodes) {
         if (n.kind == NodeKind::Group) rewriteConcatenation(n.children);
     }
+    requireExactLiterals(nodes);
     if (std::none_of(nodes.begin(), nodes.end(), [](const Node& n) { return isConcatenation(n) || isArithmetic(n); }))
         return;
     Nodes out;

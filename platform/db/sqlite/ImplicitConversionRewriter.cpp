@@ -1,5 +1,6 @@
 #include "platform/db/sqlite/ImplicitConversionRewriter.h"
 
+#include "platform/db/sqlite/NumericOperandRewriter.h"
 #include "platform/db/sqlite/TypedColumnRewriter.h"
 
 #include <algorithm>
@@ -213,6 +214,9 @@ void walk(Nodes& nodes, const Catalog& catalog, const Scope* outer) {
     for (Node& n : nodes) {
         if (n.kind == NodeKind::Group) walk(n.children, catalog, here);
     }
+    NumericOperands numeric;
+    numeric.columnType = [here](const Node& n) { return columnType(n, here); };
+    convertNumericOperands(nodes, numeric);
     if (!here) return;
     // Back to front: a replacement never moves what is still to be read.
     for (std::size_t i = nodes.size(); i-- > 0;) {

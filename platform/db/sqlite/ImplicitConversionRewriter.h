@@ -6,7 +6,8 @@
 // number is read as a number. Only comparisons whose one side is a plain
 // column of a table the catalog knows and whose other side is a literal or a
 // parameter are converted; the literal side is converted, so that the
-// column's index still serves the comparison.
+// column's index still serves the comparison. Any other number meeting a
+// text converts the text (NumericOperandRewriter.h).
 
 #include "platform/db/sqlite/OracleRewriter.h"
 #include "platform/db/sqlite/OracleSqlTree.h"

@@ -310,7 +310,7 @@ void rownumCondition(Nodes& nodes, const RowLimitStyle& style) {
         Nodes identities;
         for (const std::string& table : tables) {
             if (!identities.empty()) append(identities, {Node::op(","), Node::space()});
-            identities.push_back(Node::word(style.rowIdentity(table)));
+            identities.push_back(style.rowIdentity(table));
         }
         const Nodes fromList = sliceOf(nodes, from + 1, where);
         Nodes inner{Node::word("SELECT"), Node::space()};

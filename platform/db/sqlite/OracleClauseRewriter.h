@@ -33,8 +33,14 @@ struct RowLimitStyle {
     // LIMIT's operand for "every row" (OFFSET without FETCH).
     const char* allRows = "-1";
     // The value that names a row of the table `qualifier` names, for a limit
-    // counted before the rows are grouped (or ordered).
-    std::string (*rowIdentity)(const std::string& qualifier) = [](const std::string& q) { return q + ".ROWID"; };
+    // counted before the rows are grouped (or ordered). The embedded engine's
+    // is a dotted name, so that a later pass that gives the table an alias
+    // renames its qualifier too.
+    Node (*rowIdentity)(const std::string& qualifier) = [](const std::string& q) {
+        Node n = Node::leaf(NodeKind::Name, q + ".ROWID");
+        n.parts = {q, "ROWID"};
+        return n;
+    };
     // ROWNUM is counted before the query's ORDER BY as well, and over the
     // rows of a join of several tables.
     bool beforeOrdering = false;

@@ -1,6 +1,7 @@
 #include "platform/db/sqlite/OracleFormatModels.h"
 
 #include "platform/Exception.h"
+#include "platform/db/ExactNumbers.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -979,10 +980,14 @@ std::size_t modelWidth(const NumberModel& m) {
     return w;
 }
 
+// The value's own decimal digits, not a double's binary expansion beyond the 15th.
 std::string fixedDigits(double v, int decimals) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return buf;
+    if (!std::isfinite(v)) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+        return buf;
+    }
+    return (v < 0 ? "-" : "") + db::fixedDigits(v, decimals);
 }
 
 }  // namespace

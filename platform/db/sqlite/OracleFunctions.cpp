@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/db/Variant.h"
+#include "platform/db/ExactNumbers.h"
 #include "platform/db/sqlite/Connection.h"
 #include "platform/db/sqlite/OracleFormatModels.h"
 #include "platform/db/sqlite/OracleValues.h"
@@ -106,7 +107,12 @@ std::size_t characterCount(const std::string& utf8) {
 // The number an argument stands for, as Oracle converts it implicitly.
 double numberArg(sqlite3_context* ctx, sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return static_cast<double>(sqlite3_value_int64(v));
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 i = sqlite3_value_int64(v);
+        // A whole number beyond 15 digits is exact only with zeros at its end.
+        if (i >= 1000000000000000LL || i <= -1000000000000000LL) return doubleOf({i, 0});
+        return static_cast<double>(i);
+    }
     case SQLITE_FLOAT: return sqlite3_value_double(v);
     case SQLITE_TEXT: {
         const std::string text = textArg(v);
@@ -212,8 +218,20 @@ void fnRaise(sqlite3_context* ctx, int, sqlite3_value** argv) {
 // A DATE is held as "YYYY-MM-DD HH:MM:SS": date + n and date - n move it by n
 // days (fractions are hours, minutes, seconds), date - date is a number of
 // days. Texts take part as numbers, converted with the session's decimal
-// character. Results keep 15 significant digits, so decimal values carry no
-// binary leftovers.
+// character. Numbers are worked out exactly on their decimals (ExactNumbers.h).
+
+bool fitsExactly(sqlite3_int64 v) { return v < 1000000000000000LL && v > -1000000000000000LL; }
+
+// Whole numbers of SQLite's own take the short way when the result stays exact.
+bool integerArguments(sqlite3_value** argv) {
+    return sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER;
+}
+
+void resultSum(sqlite3_context* ctx, double a, double b) {
+    Decimal total = decimalOf(a);
+    if (!addTo(total, decimalOf(b))) numberBeyondExactDigits();
+    resultNumber(ctx, doubleOf(total));
+}
 
 void fnAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
@@ -221,12 +239,12 @@ void fnAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (dateA && dateB) raise("ORA-00975: date + date not allowed");
     if (dateA) return resultDate(ctx, daysOf(argv[0]) + numberArg(ctx, argv[1]));
     if (dateB) return resultDate(ctx, daysOf(argv[1]) + numberArg(ctx, argv[0]));
-    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
+    if (integerArguments(argv)) {
         sqlite3_int64 r = 0;
-        if (!__builtin_add_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &r))
+        if (!__builtin_add_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &r) && fitsExactly(r))
             return sqlite3_result_int64(ctx, r);
     }
-    resultNumber(ctx, roundSignificant(numberArg(ctx, argv[0]) + numberArg(ctx, argv[1])));
+    resultSum(ctx, numberArg(ctx, argv[0]), numberArg(ctx, argv[1]));
 }
 
 void fnSub(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -240,12 +258,40 @@ void fnSub(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
     if (dateA) return resultDate(ctx, daysOf(argv[0]) - numberArg(ctx, argv[1]));
     if (dateB) raise("ORA-00932: inconsistent datatypes: expected NUMBER got DATE");
-    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
+    if (integerArguments(argv)) {
         sqlite3_int64 r = 0;
-        if (!__builtin_sub_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &r))
+        if (!__builtin_sub_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &r) && fitsExactly(r))
             return sqlite3_result_int64(ctx, r);
     }
-    resultNumber(ctx, roundSignificant(numberArg(ctx, argv[0]) - numberArg(ctx, argv[1])));
+    resultSum(ctx, numberArg(ctx, argv[0]), -numberArg(ctx, argv[1]));
+}
+
+void fnMul(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    if (integerArguments(argv)) {
+        sqlite3_int64 r = 0;
+        if (!__builtin_mul_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &r) && fitsExactly(r))
+            return sqlite3_result_int64(ctx, r);
+    }
+    Decimal product = decimalOf(numberArg(ctx, argv[0]));
+    if (!multiply(product, decimalOf(numberArg(ctx, argv[1])))) numberBeyondExactDigits();
+    resultNumber(ctx, doubleOf(product));
+}
+
+// POWER(x, n): exact for a whole n >= 0 (ORA-01426 beyond 15 digits); any
+// other power is rounded to 15 significant digits, as a quotient that never ends.
+void fnPower(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    const double x = numberArg(ctx, argv[0]), n = numberArg(ctx, argv[1]);
+    if (x < 0 && n != std::trunc(n)) raise("ORA-01428: argument '" + oracleNumberText(x, '.') + "' is out of range");
+    if (x == 0 && n < 0) raise("ORA-01476: divisor is equal to zero");
+    if (n < 0 || n != std::trunc(n) || n > 4000) return resultNumber(ctx, roundSignificant(std::pow(x, n)));
+    const Decimal base = decimalOf(x);
+    Decimal power{1, 0};
+    for (int k = 0; k < static_cast<int>(n); ++k) {
+        if (!multiply(power, base)) numberBeyondExactDigits();
+    }
+    resultNumber(ctx, doubleOf(power));
 }
 
 // Exact division: 7 / 2 is 3.5.
@@ -253,13 +299,15 @@ void fnDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
     const double b = numberArg(ctx, argv[1]);
     if (b == 0) raise("ORA-01476: divisor is equal to zero");
-    resultNumber(ctx, roundSignificant(numberArg(ctx, argv[0]) / b));
+    resultNumber(ctx, quotientOf(decimalOf(numberArg(ctx, argv[0])), decimalOf(b)));
 }
 
-// SUM over decimal values: the total keeps 15 significant digits.
+// SUM and AVG over decimal values, exact. A total beyond 38 digits on the way
+// is remembered and fails at the end: a window may still take values out.
 struct SumState {
-    long double total = 0;
+    Decimal total;
     long long count = 0;
+    bool overflow = false;
 };
 
 // SQLite's aggregate context is only 8-byte aligned and SumState needs 16:
@@ -276,33 +324,30 @@ bool withSumState(sqlite3_context* ctx, int bytes, F&& use) {
     return true;
 }
 
-void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+void addToSum(sqlite3_context* ctx, sqlite3_value* v, bool takeOut) {
     guarded(ctx, [&] {
         const bool ok = withSumState(ctx, sizeof(SumState), [&](SumState& s) {
-            if (isNull(argv[0])) return;
-            s.total += numberArg(ctx, argv[0]);
-            ++s.count;
+            if (isNull(v)) return;
+            const Decimal x = decimalOf(numberArg(ctx, v));
+            if (!addTo(s.total, takeOut ? negated(x) : x)) s.overflow = true;
+            s.count += takeOut ? -1 : 1;
         });
         if (!ok) sqlite3_result_error_nomem(ctx);
     });
 }
 
-void sumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    guarded(ctx, [&] {
-        withSumState(ctx, sizeof(SumState), [&](SumState& s) {
-            if (isNull(argv[0])) return;
-            s.total -= numberArg(ctx, argv[0]);
-            --s.count;
-        });
-    });
-}
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) { addToSum(ctx, argv[0], false); }
 
-void sumValue(sqlite3_context* ctx) {
+void sumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) { addToSum(ctx, argv[0], true); }
+
+template <bool Average>
+void sumResult(sqlite3_context* ctx) {
     guarded(ctx, [&] {
         SumState total;
         if (!withSumState(ctx, 0, [&](SumState& s) { total = s; }) || total.count == 0)
             return sqlite3_result_null(ctx);
-        resultNumber(ctx, roundSignificant(static_cast<double>(total.total)));
+        if (total.overflow) numberBeyondExactDigits();
+        resultNumber(ctx, Average ? quotientOf(total.total, {total.count, 0}) : doubleOf(total.total));
     });
 }
 
@@ -329,15 +374,6 @@ void oneRowFinal(sqlite3_context* ctx) {
     if (s->rows == 1) sqlite3_result_value(ctx, s->value);
     sqlite3_value_free(s->value);
     s->value = nullptr;
-}
-
-void avgValue(sqlite3_context* ctx) {
-    guarded(ctx, [&] {
-        SumState total;
-        if (!withSumState(ctx, 0, [&](SumState& s) { total = s; }) || total.count == 0)
-            return sqlite3_result_null(ctx);
-        resultNumber(ctx, roundSignificant(static_cast<double>(total.total / total.count)));
-    });
 }
 
 // --- values stored into typed columns -------------------------------------------
@@ -873,23 +909,25 @@ double dateToUnit(double days, const std::string& formatIn, bool round) {
     throw EDatabaseError("ORA-01898: too many precision specifiers");
 }
 
+// ROUND(n [, d]) and TRUNC(n [, d]) at any number of decimals, on the decimal n stands for.
+double roundedNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool truncate) {
+    const double v = numberArg(ctx, argv[0]);
+    const long long digits = argc > 1 ? clampedInteger(numberArg(ctx, argv[1])) : 0;
+    return doubleOf(roundedAt(decimalOf(v), digits, truncate));
+}
+
 void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) return sqlite3_result_null(ctx);
     if (isDateArg(argv[0]))
         return resultDate(ctx, dateToUnit(daysOf(argv[0]), argc > 1 ? textArg(argv[1]) : "DD", false));
-    const double v = numberArg(ctx, argv[0]);
-    const long long digits = argc > 1 ? std::clamp(clampedInteger(numberArg(ctx, argv[1])), -40LL, 40LL) : 0;
-    const double scale = std::pow(10.0, static_cast<double>(digits));
-    resultNumber(ctx, roundSignificant(std::trunc(roundSignificant(v * scale)) / scale));
+    resultNumber(ctx, roundedNumber(ctx, argc, argv, true));
 }
 
 void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) return sqlite3_result_null(ctx);
     if (isDateArg(argv[0]))
         return resultDate(ctx, dateToUnit(daysOf(argv[0]), argc > 1 ? textArg(argv[1]) : "DD", true));
-    const double v = numberArg(ctx, argv[0]);
-    const long long digits = argc > 1 ? std::clamp(clampedInteger(numberArg(ctx, argv[1])), -40LL, 40LL) : 0;
-    resultNumber(ctx, roundDecimal(v, static_cast<int>(digits)));
+    resultNumber(ctx, roundedNumber(ctx, argc, argv, false));
 }
 
 // --- format models (OracleFormatModels) -------------------------------------------
@@ -955,7 +993,8 @@ void registerOracleFunctions(sqlite3* db, Connection* c) {
         {"VX_SETVAR", 2, safe<fnSetvar>, false},   {"VX_RAISE", 2, safe<fnRaise>, false},
         {"VX_CONCAT", -1, safe<fnConcat>, true},
         {"VX_ADD", 2, safe<fnAdd>, true},          {"VX_SUB", 2, safe<fnSub>, true},
-        {"VX_DIV", 2, safe<fnDiv>, true},
+        {"VX_DIV", 2, safe<fnDiv>, true},          {"VX_MUL", 2, safe<fnMul>, true},
+        {"POWER", 2, safe<fnPower>, true},
         {"VX_DATE_COL", 1, safe<fnDateColumn>, true}, {"VX_NUMBER_COL", 4, safe<fnNumberColumn>, true},
         {"VX_TEXT_COL", 3, safe<fnTextColumn>, true}, {"VX_CHECK_DATE", 1, safe<fnCheckDate>, true},
         {"VX_CHECK_NUMBER", 3, safe<fnCheckNumber>, true}, {"VX_CHECK_TEXT", 3, safe<fnCheckText>, true},
@@ -993,9 +1032,9 @@ void registerOracleFunctions(sqlite3* db, Connection* c) {
     }
     sqlite3_create_collation_v2(db, "VX_DATETIME", SQLITE_UTF8, nullptr, compareDateTimes, nullptr);
     const int aggregate = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    sqlite3_create_window_function(db, "SUM", 1, aggregate, nullptr, sumStep, sumValue, sumValue, sumInverse, nullptr);
+    sqlite3_create_window_function(db, "SUM", 1, aggregate, nullptr, sumStep, sumResult<false>, sumResult<false>, sumInverse, nullptr);
     sqlite3_create_function_v2(db, "VX_ONE_ROW", 1, aggregate, nullptr, nullptr, oneRowStep, oneRowFinal, nullptr);
-    sqlite3_create_window_function(db, "AVG", 1, aggregate, nullptr, sumStep, avgValue, avgValue, sumInverse, nullptr);
+    sqlite3_create_window_function(db, "AVG", 1, aggregate, nullptr, sumStep, sumResult<true>, sumResult<true>, sumInverse, nullptr);
     registerOracleRegexFunctions(db, c);
     registerListaggAggregate(db, c);
 }

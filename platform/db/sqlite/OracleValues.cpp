@@ -1,6 +1,7 @@
 #include "platform/db/sqlite/OracleValues.h"
 
 #include "platform/db/Variant.h"
+#include "platform/db/ExactNumbers.h"
 
 #include <cmath>
 #include <cstdio>
@@ -49,6 +50,8 @@ std::optional<double> parseOracleNumber(std::string_view text, char decimal) {
         if (!exponent) return std::nullopt;
     }
     if (i != e) return std::nullopt;
+    // A number the layer cannot hold exactly is refused, never rounded.
+    if (significantDigits(plain.substr(0, plain.find('e'))) > kExactDigits) numberBeyondExactDigits();
     const double v = std::strtod(plain.c_str(), nullptr);
     if (!std::isfinite(v)) return std::nullopt;
     return v;
@@ -56,32 +59,14 @@ std::optional<double> parseOracleNumber(std::string_view text, char decimal) {
 
 std::string oracleNumberText(double v, char decimal) {
     if (v == 0 || !std::isfinite(v)) return "0";
-    char buf[512];
-    if (std::fabs(v) >= 1e15 && std::fabs(v) < 1e38 && std::floor(v) == v) {
-        std::snprintf(buf, sizeof buf, "%.0f", v);
-        return buf;
-    }
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    std::string s = buf;
-    if (s.find('e') != std::string::npos && std::fabs(v) >= 1e-30) {
+    std::string s;
+    if (std::fabs(v) >= 1e-30 && std::fabs(v) < 1e38) {
         // Oracle writes the digits out in full.
-        std::snprintf(buf, sizeof buf, "%.*f", 45, v);
+        s = (v < 0 ? "-" : "") + plainDigits(decimalOf(v));
+    } else {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.15g", v);
         s = buf;
-        if (s.find('.') != std::string::npos) {
-            while (!s.empty() && s.back() == '0') s.pop_back();
-            if (!s.empty() && s.back() == '.') s.pop_back();
-        }
-        // keep 15 significant digits
-        std::size_t firstDigit = s.find_first_of("123456789");
-        std::size_t count = 0;
-        for (std::size_t k = firstDigit; k < s.size(); ++k) {
-            if (s[k] >= '0' && s[k] <= '9' && ++count > 15) s[k] = '0';
-        }
-        while (s.find('.') != std::string::npos && (s.back() == '0' || s.back() == '.')) {
-            const bool dot = s.back() == '.';
-            s.pop_back();
-            if (dot) break;
-        }
     }
     if (s.rfind("0.", 0) == 0) s.erase(0, 1);
     else if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
@@ -102,22 +87,8 @@ double roundSignificant(double v) {
 
 double roundDecimal(double v, int digits) {
     if (!std::isfinite(v)) return v;
-    if (digits > 30) return v;
-    if (digits < -30) return 0;
-    // Keys and counts: an integer of up to 15 digits is already rounded at any
-    // number of decimals.
-    if (digits >= 0 && std::fabs(v) < 1e15 && v == std::trunc(v)) return v;
-    // Through the decimal text: 1.005 is 1.00499999... in binary, yet 1.01 on the server.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    const double exact = std::strtod(buf, nullptr);
-    const double scale = std::pow(10.0, digits);
-    const double scaled = exact * scale;
-    char sbuf[64];
-    std::snprintf(sbuf, sizeof sbuf, "%.15g", scaled);
-    const double s = std::strtod(sbuf, nullptr);
-    const double r = s < 0 ? -std::floor(-s + 0.5) : std::floor(s + 0.5);
-    return roundSignificant(r / scale);
+    // On the decimal the value stands for: 1.005 is 1.00499999... in binary, yet 1.01 on the server.
+    return doubleOf(roundedAt(decimalOf(v), digits, false));
 }
 
 }  // namespace vx::db::sqlite

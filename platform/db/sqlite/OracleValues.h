@@ -26,7 +26,8 @@ bool isDbDate(std::string_view s);
 
 // Text to number as Oracle converts it without a format: blanks around, a
 // sign, digits with the session's decimal character, an exponent. Nothing
-// else is a number.
+// else is a number. More than 15 significant digits fail with ORA-01426
+// (see ExactNumbers.h).
 std::optional<double> parseOracleNumber(std::string_view text, char decimal);
 
 // Number to text as Oracle writes it without a format: no trailing zeros,
