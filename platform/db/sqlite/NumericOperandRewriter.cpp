@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <string_view>
 
 namespace vx::db::sqlite::rewrite {
@@ -195,6 +196,25 @@ std::size_t wrap(Nodes& nodes, const Operand& o, const char* function) {
     return o.first;
 }
 
+// Replaces each of the operands (in order, apart) by `function(operand)` in
+// one pass over the nodes: a long IN list costs its length, not its square.
+void wrapEach(Nodes& nodes, const std::vector<Operand>& operands, const char* function) {
+    if (operands.empty()) return;
+    Nodes out;
+    out.reserve(nodes.size() + operands.size());
+    std::size_t next = 0;
+    for (const Operand& o : operands) {
+        for (; next < o.first; ++next) out.push_back(std::move(nodes[next]));
+        Nodes inside(std::make_move_iterator(nodes.begin() + static_cast<std::ptrdiff_t>(o.first)),
+                     std::make_move_iterator(nodes.begin() + static_cast<std::ptrdiff_t>(o.last) + 1));
+        out.push_back(Node::word(function));
+        out.push_back(Node::group(std::move(inside)));
+        next = o.last + 1;
+    }
+    for (; next < nodes.size(); ++next) out.push_back(std::move(nodes[next]));
+    nodes = std::move(out);
+}
+
 bool convertible(Type t) { return t == Type::Text || t == Type::Param; }
 
 class Converter {
@@ -281,9 +301,10 @@ private:
             anyNumber = anyNumber || types.back() == Type::Number;
         }
         if (tx != Type::Number && !(convertible(tx) && anyNumber)) return i;
-        for (std::size_t k = values.size(); k-- > 0;) {
-            if (convertible(types[k])) wrap(list, values[k], how_.toNumber);
-        }
+        std::vector<Operand> converted;
+        for (std::size_t k = 0; k < values.size(); ++k)
+            if (convertible(types[k])) converted.push_back(values[k]);
+        wrapEach(list, converted, how_.toNumber);
         if (convertible(tx)) return wrap(nodes_, *x, how_.toNumber);
         return i;
     }
