@@ -185,17 +185,6 @@ private:
     const NumericOperands& how_;
 };
 
-// Replaces the operand by `function(operand)`; returns the index of the call's name.
-std::size_t wrap(Nodes& nodes, const Operand& o, const char* function) {
-    Nodes inside(nodes.begin() + static_cast<std::ptrdiff_t>(o.first),
-                 nodes.begin() + static_cast<std::ptrdiff_t>(o.last) + 1);
-    nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(o.first),
-                nodes.begin() + static_cast<std::ptrdiff_t>(o.last) + 1);
-    nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(o.first),
-                 {Node::word(function), Node::group(std::move(inside))});
-    return o.first;
-}
-
 // Replaces each of the operands (in order, apart) by `function(operand)` in
 // one pass over the nodes: a long IN list costs its length, not its square.
 void wrapEach(Nodes& nodes, const std::vector<Operand>& operands, const char* function) {
@@ -213,6 +202,12 @@ void wrapEach(Nodes& nodes, const std::vector<Operand>& operands, const char* fu
     }
     for (; next < nodes.size(); ++next) out.push_back(std::move(nodes[next]));
     nodes = std::move(out);
+}
+
+// Replaces the operand by `function(operand)`; returns the index of the call's name.
+std::size_t wrap(Nodes& nodes, const Operand& o, const char* function) {
+    wrapEach(nodes, {o}, function);
+    return o.first;
 }
 
 bool convertible(Type t) { return t == Type::Text || t == Type::Param; }
